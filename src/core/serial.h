@@ -1,0 +1,43 @@
+// The serial link: one connection to the controller's port, held from OuvrirPort to
+// FermerPort inside one user action. Every function reports by the status byte it returns;
+// nothing here throws or shows anything.
+#pragma once
+
+#include <cstdint>
+
+// Status codes of the last operation (EtatPort).
+inline constexpr std::uint8_t PortOk = 0;
+inline constexpr std::uint8_t PortAbsent = 1;
+inline constexpr std::uint8_t PortEcritureEchouee = 5;
+inline constexpr std::uint8_t PortLectureEchouee = 6;
+
+// Parity and stop-bit codes, as the Win32 device control block takes them.
+inline constexpr std::uint8_t PariteAucune = 0;
+inline constexpr std::uint8_t PariteImpaire = 1;
+inline constexpr std::uint8_t ParitePaire = 2;
+inline constexpr std::uint8_t PariteMarque = 3;
+inline constexpr std::uint8_t PariteEspace = 4;
+inline constexpr std::uint8_t UnBitStop = 0;
+inline constexpr std::uint8_t UnBitEtDemiStop = 1;
+inline constexpr std::uint8_t DeuxBitsStop = 2;
+
+// Opens and configures the named port (a name under the system's device folder: "COM3" on
+// Windows, "ttyUSB0" or "pts/3" on Linux). Returns 0, or 1 when nothing could be opened.
+std::uint8_t OuvrirPort(const char *nom, std::int32_t vitesse, std::uint8_t bitsDonnees,
+                        std::uint8_t parite, std::uint8_t bitsStop);
+
+// Discards what waits in the input queue. Always 0.
+std::uint8_t PurgerPort();
+
+// Sends exactly `nombre` bytes and returns once they are sent: 0, 1 (no port) or 5.
+std::uint8_t EcrirePort(const void *octets, std::int32_t nombre);
+
+// Takes at most `maximum` of the bytes already waiting, never waiting for more: 0, 1 (no port,
+// `recus` untouched) or 6. `recus` gets the number of bytes placed in `tampon`.
+std::uint8_t LirePort(void *tampon, std::uint32_t maximum, std::int32_t *recus);
+
+// Releases the port, if one is held.
+void FermerPort();
+
+// The status of the last operation.
+std::uint8_t EtatPort();
