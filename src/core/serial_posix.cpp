@@ -140,7 +140,7 @@ std::uint8_t OuvrirPort(const char *nom, std::int32_t vitesse, std::uint8_t bits
     if (fd < 0)
         return PortSerie.etat = PortAbsent;
     // Holding the port as Windows does: the lock keeps out every program that locks as we do
-    // (root included), TIOCEXCL every later open by another user.
+    // (root included), TIOCEXCL every later open but root's.
     if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
         return PortSerie.etat = PortAbsent;
