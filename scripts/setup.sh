@@ -6,7 +6,7 @@ packages=(
     cmake g++ make
     libgtest-dev googletest
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core fonts-liberation2
 )
 
 missing=()

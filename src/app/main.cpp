@@ -1,0 +1,20 @@
+#include "Application.h"
+#include "Messages.h"
+#include "Unit1.h"
+
+#include <exception>
+
+int main(int argc, char *argv[])
+{
+    Application application(argc, argv);
+    try {
+        TForm1 Form1;
+        Form1.show();
+        // A window that no window manager activates would never initialise itself.
+        Form1.activateWindow();
+        application.exec();
+    } catch (const std::exception &erreur) {
+        AfficherErreur(QString::fromUtf8(erreur.what()));
+    }
+    return 0;
+}

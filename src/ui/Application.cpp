@@ -1,0 +1,34 @@
+#include "Application.h"
+
+#include "Messages.h"
+
+#include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <exception>
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // The window was laid out for MS Sans Serif; where it is missing, a sans-serif of the same
+    // widths keeps the captions within their controls.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    // Without the translation Qt's buttons stay in English; that is no reason to stop.
+    auto *traduction = new QTranslator(this);
+    if (traduction->load(QStringLiteral("qtbase_fr"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(traduction);
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &erreur) {
+        AfficherErreur(QString::fromUtf8(erreur.what()));
+    } catch (...) {
+        AfficherErreur(QString());
+    }
+    return false;
+}

@@ -1,0 +1,42 @@
+#include "Horloge.h"
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+namespace
+{
+
+int diviseurDesAttentes = 1;
+std::function<std::tm()> horlogeFixee;
+
+} // namespace
+
+void Dormir(int millisecondes)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(millisecondes / diviseurDesAttentes));
+}
+
+std::tm Maintenant()
+{
+    if (horlogeFixee)
+        return horlogeFixee();
+    const std::time_t maintenant = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &maintenant);
+#else
+    localtime_r(&maintenant, &local);
+#endif
+    return local;
+}
+
+void horloge_pour_tests::diviserLesAttentes(int diviseur)
+{
+    diviseurDesAttentes = diviseur;
+}
+
+void horloge_pour_tests::fixerMaintenant(std::function<std::tm()> horloge)
+{
+    horlogeFixee = std::move(horloge);
+}

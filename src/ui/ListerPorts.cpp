@@ -1,0 +1,28 @@
+#include "ListerPorts.h"
+
+#include "port_discovery.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+void ListerPorts(QComboBox *boite, const std::string &racineSysfs)
+{
+    // Filling the list is no change of the port by the user.
+    const QSignalBlocker silence(boite);
+    int ajoutes = 0;
+    for (const std::string &port : EnumererPorts(racineSysfs)) {
+        if (ajoutes < boite->count()) {
+            if (boite->currentIndex() != ajoutes)
+                boite->setCurrentIndex(ajoutes);
+        }
+        const QString texte = boite->currentText();
+        const int selection = boite->currentIndex();
+        boite->addItem(QString::fromStdString(port));
+        // An empty box selects its first entry by itself; keep the selection and text it had.
+        if (boite->currentIndex() != selection) {
+            boite->setCurrentIndex(selection);
+            boite->setEditText(texte);
+        }
+        ++ajoutes;
+    }
+}

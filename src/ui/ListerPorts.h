@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+class QComboBox;
+
+// Appends the machine's serial ports to the box, selecting before each append the entry at
+// the number of ports appended so far; a selection past the last entry selects nothing and
+// leaves the box's text as it was. Never clears the box. `racineSysfs` is for Linux only.
+void ListerPorts(QComboBox *boite, const std::string &racineSysfs = "/sys");

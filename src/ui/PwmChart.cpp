@@ -1,0 +1,301 @@
+#include "PwmChart.h"
+
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+
+// Where the axes start and end, in percent of the axes area: the bottom axis from its left,
+// the left axis from its top (the top holds the maximum).
+constexpr double BottomAxisStartPercent = 2;
+constexpr double BottomAxisEndPercent = 98;
+constexpr double LeftAxisStartPercent = 2;
+constexpr double LeftAxisEndPercent = 97;
+
+constexpr int Margin = 6;
+constexpr int TickLength = 4;
+constexpr int LabelGap = 3;
+
+int percentOf(int length, double percent)
+{
+    return static_cast<int>(std::lround(length * percent / 100.0));
+}
+
+// The smallest step of 1, 2, 5, 10, 20, 25, 50, 100... whose labels are at least `needed`
+// pixels apart, so that no label overlaps the next.
+int labelStep(double pixelsPerUnit, int needed)
+{
+    for (int decade = 1;; decade *= 10) {
+        for (int factor : {1, 2, 5, 10, 20, 25, 50}) {
+            const int step = factor * decade;
+            if (step * pixelsPerUnit >= needed)
+                return step;
+        }
+        if (decade > 1'000'000)
+            return decade;
+    }
+}
+
+} // namespace
+
+PwmChart::PwmChart(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void PwmChart::setTitle(const QString &title)
+{
+    title_ = title;
+    update();
+}
+
+void PwmChart::setBottomAxisTitle(const QString &title)
+{
+    bottomTitle_ = title;
+    update();
+}
+
+void PwmChart::setLeftAxisTitle(const QString &title)
+{
+    leftTitle_ = title;
+    update();
+}
+
+void PwmChart::setBottomAxisMaximum(int maximum)
+{
+    bottomMaximum_ = std::max(1, maximum);
+    update();
+}
+
+void PwmChart::setLeftAxisMaximum(int maximum)
+{
+    leftMaximum_ = std::max(1, maximum);
+    update();
+}
+
+void PwmChart::clear()
+{
+    points_.clear();
+    update();
+}
+
+void PwmChart::addPoint(double x, double y, const QColor &color)
+{
+    const auto after = std::upper_bound(points_.begin(), points_.end(), x,
+                                        [](double value, const Point &p) { return value < p.x; });
+    points_.insert(after, Point{x, y, color});
+    update();
+}
+
+QRect PwmChart::plotArea() const
+{
+    const QFontMetrics metrics(font());
+    const int lineHeight = metrics.height();
+    const int top = Margin + lineHeight + Margin;
+    const int bottom = TickLength + LabelGap + lineHeight + LabelGap + lineHeight + Margin;
+    const int left = Margin + lineHeight + LabelGap +
+                     metrics.horizontalAdvance(QString::number(leftMaximum_)) + LabelGap +
+                     TickLength;
+    const int right =
+        Margin + metrics.horizontalAdvance(QLocale::c().toString(bottomMaximum_)) / 2 + 1;
+    return QRect(left, top, std::max(1, width() - left - right),
+                 std::max(1, height() - top - bottom));
+}
+
+// The plot area less room for whole markers at its edges.
+QRect PwmChart::axesArea() const
+{
+    const int room = MarkerHalfSize + 1;
+    const QRect area = plotArea().adjusted(room, room, -room, -room);
+    return area.isValid() ? area : plotArea();
+}
+
+int PwmChart::bottomAxisStart() const
+{
+    const QRect area = axesArea();
+    return area.left() + percentOf(area.width(), BottomAxisStartPercent);
+}
+
+int PwmChart::bottomAxisEnd() const
+{
+    const QRect area = axesArea();
+    return area.left() + percentOf(area.width(), BottomAxisEndPercent);
+}
+
+int PwmChart::leftAxisStart() const
+{
+    const QRect area = axesArea();
+    return area.top() + percentOf(area.height(), LeftAxisEndPercent);
+}
+
+int PwmChart::leftAxisEnd() const
+{
+    const QRect area = axesArea();
+    return area.top() + percentOf(area.height(), LeftAxisStartPercent);
+}
+
+int PwmChart::xPixel(double value) const
+{
+    const int s = bottomAxisStart();
+    return s + static_cast<int>(std::lround(value * (bottomAxisEnd() - s) / bottomMaximum_));
+}
+
+int PwmChart::yPixel(double value) const
+{
+    const int s = leftAxisStart();
+    return s + static_cast<int>(std::lround(value * (leftAxisEnd() - s) / leftMaximum_));
+}
+
+QPoint PwmChart::pixelOf(const Point &point) const
+{
+    return QPoint(xPixel(point.x), yPixel(point.y));
+}
+
+double PwmChart::bottomValueAt(int x) const
+{
+    const int s = bottomAxisStart();
+    const int e = bottomAxisEnd();
+    return static_cast<double>(x - s) * bottomMaximum_ / (e - s);
+}
+
+int PwmChart::pointAt(QPoint pos) const
+{
+    for (qsizetype i = 0; i < points_.size(); ++i) {
+        const QPoint b = pixelOf(points_[i]);
+        if (std::abs(pos.x() - b.x()) < MarkerHalfSize &&
+            std::abs(pos.y() - b.y()) < MarkerHalfSize)
+            return static_cast<int>(i);
+        if (i == 0)
+            continue;
+        const QPoint a = pixelOf(points_[i - 1]);
+        const long long dx = b.x() - a.x();
+        const long long dy = b.y() - a.y();
+        // Less than a pixel off the line, within the rectangle the segment spans.
+        const long long cross = (pos.x() - a.x()) * dy - (pos.y() - a.y()) * dx;
+        const bool onLine = std::llabs(cross) < std::max(std::llabs(dx), std::llabs(dy));
+        const bool inBox = pos.x() >= std::min(a.x(), b.x()) && pos.x() <= std::max(a.x(), b.x()) &&
+                           pos.y() >= std::min(a.y(), b.y()) && pos.y() <= std::max(a.y(), b.y());
+        if (onLine && inBox)
+            return static_cast<int>(i - 1);
+    }
+    return -1;
+}
+
+void PwmChart::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QLinearGradient background(0, 0, 0, height());
+    background.setColorAt(0, Qt::white);
+    background.setColorAt(1, Qt::yellow);
+    painter.fillRect(rect(), background);
+
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    painter.setFont(titleFont);
+    painter.setPen(QColor(0, 0, 128));
+    painter.drawText(QRect(0, Margin, width(), QFontMetrics(titleFont).height()),
+                     Qt::AlignHCenter | Qt::AlignVCenter, title_);
+    painter.setFont(font());
+
+    drawAxes(painter);
+    drawSeries(painter);
+}
+
+void PwmChart::drawAxes(QPainter &painter) const
+{
+    const QRect area = plotArea();
+    const QFontMetrics metrics(font());
+    const QLocale locale = QLocale::c();
+    const QPen gridPen(QColor(160, 160, 160), 0, Qt::DotLine);
+    const QPen axisPen(Qt::black, 0);
+
+    // Bottom axis: labels as wide apart as they need, ticks, grid.
+    const double xUnit = double(bottomAxisEnd() - bottomAxisStart()) / bottomMaximum_;
+    const int xNeeded = metrics.horizontalAdvance(locale.toString(bottomMaximum_)) + 2 * LabelGap;
+    const int xStep = labelStep(xUnit, xNeeded);
+    for (int value = 0; value <= bottomMaximum_; value += xStep) {
+        const int x = xPixel(value);
+        painter.setPen(gridPen);
+        painter.drawLine(x, area.top(), x, area.bottom());
+        painter.setPen(axisPen);
+        painter.drawLine(x, area.bottom(), x, area.bottom() + TickLength);
+        const QString text = locale.toString(value);
+        const int w = metrics.horizontalAdvance(text);
+        painter.drawText(
+            QRect(x - w / 2 - 1, area.bottom() + TickLength + LabelGap, w + 2, metrics.height()),
+            Qt::AlignCenter, text);
+    }
+
+    // Left axis, the same upright.
+    const double yUnit = double(leftAxisStart() - leftAxisEnd()) / leftMaximum_;
+    const int yStep = labelStep(yUnit, metrics.height());
+    for (int value = 0; value <= leftMaximum_; value += yStep) {
+        const int y = yPixel(value);
+        painter.setPen(gridPen);
+        painter.drawLine(area.left(), y, area.right(), y);
+        painter.setPen(axisPen);
+        painter.drawLine(area.left() - TickLength, y, area.left(), y);
+        const QString text = locale.toString(value);
+        const int right = area.left() - TickLength - LabelGap;
+        painter.drawText(QRect(0, y - metrics.height() / 2, right, metrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, text);
+    }
+
+    painter.setPen(axisPen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(area);
+
+    const int bottomTitleTop = area.bottom() + TickLength + LabelGap + metrics.height() + LabelGap;
+    painter.drawText(QRect(area.left(), bottomTitleTop, area.width(), metrics.height()),
+                     Qt::AlignCenter, bottomTitle_);
+
+    painter.save();
+    painter.translate(Margin, area.center().y());
+    painter.rotate(-90);
+    painter.drawText(QRect(-area.height() / 2, 0, area.height(), metrics.height()), Qt::AlignCenter,
+                     leftTitle_);
+    painter.restore();
+}
+
+void PwmChart::drawSeries(QPainter &painter) const
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (qsizetype i = 1; i < points_.size(); ++i) {
+        painter.setPen(QPen(points_[i].color, 0));
+        painter.drawLine(pixelOf(points_[i - 1]), pixelOf(points_[i]));
+    }
+    const int side = 2 * MarkerHalfSize + 1;
+    for (const Point &point : points_) {
+        const QPoint c = pixelOf(point);
+        painter.fillRect(c.x() - MarkerHalfSize, c.y() - MarkerHalfSize, side, side, point.color);
+    }
+}
+
+void PwmChart::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        leftPressed_ = true;
+}
+
+void PwmChart::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool pressedHere = std::exchange(leftPressed_, false);
+    if (pressedHere && rect().contains(event->position().toPoint()))
+        emit clicked(event->position().toPoint());
+}
+
+void PwmChart::mouseMoveEvent(QMouseEvent *event)
+{
+    emit mouseMoved(event->position().toPoint());
+}

@@ -1,0 +1,92 @@
+// The curve of the PWM table: a two-dimensional line chart with fixed axes, square markers and
+// a colour of its own for each point, which also colours the segment leading to it. It keeps
+// its points in ascending X, equal X in the order they were added, and offers the geometry
+// that picking a point with the mouse needs.
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+class PwmChart : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title WRITE setTitle)
+    Q_PROPERTY(QString bottomAxisTitle READ bottomAxisTitle WRITE setBottomAxisTitle)
+    Q_PROPERTY(QString leftAxisTitle READ leftAxisTitle WRITE setLeftAxisTitle)
+    Q_PROPERTY(int bottomAxisMaximum READ bottomAxisMaximum WRITE setBottomAxisMaximum)
+    Q_PROPERTY(int leftAxisMaximum READ leftAxisMaximum WRITE setLeftAxisMaximum)
+
+public:
+    struct Point {
+        double x;
+        double y;
+        QColor color;
+    };
+
+    // Half the side of a marker: a marker reaches this far from its point's centre.
+    static constexpr int MarkerHalfSize = 4;
+
+    explicit PwmChart(QWidget *parent = nullptr);
+
+    QString title() const { return title_; }
+    void setTitle(const QString &title);
+    QString bottomAxisTitle() const { return bottomTitle_; }
+    void setBottomAxisTitle(const QString &title);
+    QString leftAxisTitle() const { return leftTitle_; }
+    void setLeftAxisTitle(const QString &title);
+    int bottomAxisMaximum() const { return bottomMaximum_; }
+    void setBottomAxisMaximum(int maximum);
+    int leftAxisMaximum() const { return leftMaximum_; }
+    void setLeftAxisMaximum(int maximum);
+
+    void clear();
+    // Inserts the point after every point whose X is smaller or equal.
+    void addPoint(double x, double y, const QColor &color);
+    // The points along the curve, by ascending X.
+    const QList<Point> &points() const { return points_; }
+
+    // The place along the curve of the point under `pos`, or -1: a point's marker first, then
+    // the segment that ends at it (which gives the earlier point), first match along the curve.
+    int pointAt(QPoint pos) const;
+    // The bottom axis value under a pixel column; outside [0, maximum] beyond the axis ends.
+    double bottomValueAt(int x) const;
+
+    QPoint pixelOf(const Point &point) const;
+    QRect plotArea() const;
+    // Pixel columns of the bottom axis's ends (values 0 and maximum), pixel rows of the left
+    // axis's ends (values 0 and maximum).
+    int bottomAxisStart() const;
+    int bottomAxisEnd() const;
+    int leftAxisStart() const;
+    int leftAxisEnd() const;
+
+signals:
+    // The left button was pressed and released over the chart; `pos` is where it was released.
+    void clicked(QPoint pos);
+    // The pointer moved over the chart, or anywhere while a button pressed on it is held.
+    void mouseMoved(QPoint pos);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    QRect axesArea() const;
+    int xPixel(double value) const;
+    int yPixel(double value) const;
+    void drawAxes(class QPainter &painter) const;
+    void drawSeries(class QPainter &painter) const;
+
+    QString title_;
+    QString bottomTitle_;
+    QString leftTitle_;
+    int bottomMaximum_ = 255;
+    int leftMaximum_ = 8;
+    QList<Point> points_;
+    bool leftPressed_ = false;
+};

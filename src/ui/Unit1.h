@@ -1,0 +1,76 @@
+// The main window: the PWM table and its three views, point picking on the curve, the
+// operating modes and the step timer, the table transfers and the table file.
+#pragma once
+
+#include "protocol.h"
+#include "ui_Unit1.h"
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class QFileDialog;
+class QLineEdit;
+class QTimer;
+
+// The port every exchange opens: the port box's text, at most 8 characters.
+std::string NomPortActuel();
+
+class TForm1 : public QWidget, private Ui::Form1
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+
+    const TableauPwm &tablePwm() const { return TablePwm; }
+    int pointSelectionne() const { return PointSelectionne; }
+    int modeReglage() const { return ModeReglage; }
+    bool stepTimerActive() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void FormActivate();
+    void ComboBoxPortChange(const QString &texte);
+    void InitGraphe();
+    // UpDown1Click to UpDown9Click: spin button k serves table index k - 1.
+    void UpDownClick(int index);
+
+    void Chart1Click(QPoint position);
+    void Chart1MouseMove(QPoint position);
+
+    void ButtonLectureClick();
+    void ButtonEcritureClick();
+    void EcritureUnePWM(int index);
+
+    // RadioButton1Click, RadioButton2Click and RadioButton3Click.
+    void ModeSansLinearisation(int mode);
+    // RadioButtonPwm0Click and RadioButtonPwm8Click.
+    void ModeAvecLinearisation(int mode);
+    void CheckLinearisationClick();
+    void Timer1Timer();
+
+    void Button1Click();
+
+    bool OuvrirEchange();
+    void LireTableDuControleur();
+    bool ControleurPresent();
+    void EnvoyerDansUnEchange(std::string_view commande);
+
+    QTimer *Timer1;
+    QFileDialog *SaveFile;
+    QString dernierFichierChoisi_;
+    bool activationFaite_ = false;
+    bool tickEnCours_ = false;
+
+    TableauPwm TablePwm{};
+    std::int32_t PointSelectionne = -1;
+    std::array<QLineEdit *, 9> EditsPwm{};
+    std::array<UpDown *, 9> UpDownsPwm{};
+    std::int32_t ModeReglage = 0;
+};

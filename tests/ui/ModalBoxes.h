@@ -1,0 +1,64 @@
+// Closes the modal boxes and dialogs that the window opens, as a user would, and keeps what
+// they showed.
+#pragma once
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+struct ShownBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+};
+
+class ModalBoxes : public QObject
+{
+public:
+    ModalBoxes()
+    {
+        connect(&timer_, &QTimer::timeout, this, &ModalBoxes::closeTheOpenOne);
+        timer_.start(5);
+    }
+
+    // Runs while a message box is open, before it is closed.
+    std::function<void(const ShownBox &)> whileOpen;
+    // Answers a file dialog; without it the dialog is cancelled.
+    std::function<void(QFileDialog *)> answerFileDialog;
+
+    QList<ShownBox> shown;
+
+    QStringList texts() const
+    {
+        QStringList all;
+        for (const ShownBox &box : shown)
+            all << box.text;
+        return all;
+    }
+
+private:
+    void closeTheOpenOne()
+    {
+        QWidget *open = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(open); box && box->isVisible()) {
+            const ShownBox seen{box->windowTitle(), box->text(), box->icon()};
+            shown << seen;
+            if (whileOpen)
+                whileOpen(seen);
+            box->button(QMessageBox::Ok)->click();
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(open);
+                   dialog && dialog->isVisible()) {
+            if (answerFileDialog)
+                answerFileDialog(dialog);
+            else
+                dialog->reject();
+        }
+    }
+
+    QTimer timer_;
+};
