@@ -1,8 +1,9 @@
 // The main window at start-up and under the spin buttons, the edit boxes and the port box.
-#include "Application.h"
+#include "ApplicationTestMain.h"
 #include "Messages.h"
 #include "ModalBoxes.h"
 #include "Unit1.h"
+#include "WindowHelpers.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,46 +16,6 @@
 
 namespace
 {
-
-const TableauPwm TableDeDepart{0, 10, 20, 40, 60, 110, 160, 200, 255};
-
-template <typename T> T *control(QWidget &window, const char *name)
-{
-    auto *found = window.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-QLineEdit *edit(QWidget &window, int index)
-{
-    return control<QLineEdit>(window, qPrintable(QStringLiteral("EditPwm%1").arg(index)));
-}
-
-UpDown *spin(QWidget &window, int index)
-{
-    return control<UpDown>(window, qPrintable(QStringLiteral("UpDown%1").arg(index + 1)));
-}
-
-PwmChart *chart(QWidget &window)
-{
-    return control<PwmChart>(window, "Chart1");
-}
-
-// A window as the program starts it: shown, then activated. `avant` runs between construction
-// and activation, as the form's designer would have set the controls.
-std::unique_ptr<TForm1> demarrer(const std::function<void(TForm1 &)> &avant = {},
-                                 bool attendreActivation = true)
-{
-    auto window = std::make_unique<TForm1>();
-    if (avant)
-        avant(*window);
-    window->show();
-    window->activateWindow();
-    if (attendreActivation && !QTest::qWaitForWindowActive(window.get()))
-        qFatal("the window was never activated");
-    return window;
-}
 
 QList<double> curveX(TForm1 &window)
 {
@@ -88,10 +49,11 @@ private slots:
         }
         QCOMPARE(window->pointSelectionne(), -1);
         QCOMPARE(window->modeReglage(), 1);
-        QVERIFY(control<QRadioButton>(*window, "RadioButton1")->isChecked());
+        QVERIFY(control<QRadioButton>(*window, QStringLiteral("RadioButton1"))->isChecked());
         QVERIFY(!window->stepTimerActive());
-        QCOMPARE(QString::fromStdString(NomPortActuel()),
-                 control<QComboBox>(*window, "ComboBoxPort")->currentText().left(8));
+        QCOMPARE(
+            QString::fromStdString(NomPortActuel()),
+            control<QComboBox>(*window, QStringLiteral("ComboBoxPort"))->currentText().left(8));
         QCOMPARE(window->windowTitle(), QStringLiteral("Programme de patch des PWM de VELDRA"));
         QCOMPARE(window->pos(), QPoint(14, 26));
     }
@@ -99,7 +61,7 @@ private slots:
     void theInitialisationRunsOnlyAtTheFirstActivation()
     {
         const auto window = demarrer();
-        auto *ports = control<QComboBox>(*window, "ComboBoxPort");
+        auto *ports = control<QComboBox>(*window, QStringLiteral("ComboBoxPort"));
         const int listed = ports->count();
         // A box opened and closed, then another window taking the focus and giving it back.
         ModalBoxes boxes;
@@ -157,7 +119,7 @@ private slots:
         QCOMPARE(spin(*window, 2)->position(), 20);
         QCOMPARE(spin(*window, 3)->position(), 0);
         QVERIFY(chart(*window)->points().isEmpty());
-        QCOMPARE(control<QComboBox>(*window, "ComboBoxPort")->count(), 0);
+        QCOMPARE(control<QComboBox>(*window, QStringLiteral("ComboBoxPort"))->count(), 0);
         QCOMPARE(edit(*window, 3)->text(), text);
         QCOMPARE(window->modeReglage(), 1);
     }
@@ -229,7 +191,7 @@ private slots:
     void thePortNameIsTheBoxTextCutToEightCharacters()
     {
         const auto window = demarrer();
-        auto *ports = control<QComboBox>(*window, "ComboBoxPort");
+        auto *ports = control<QComboBox>(*window, QStringLiteral("ComboBoxPort"));
         ports->lineEdit()->selectAll();
         QTest::keyClicks(ports, QStringLiteral("ttyUSB12345"));
         QCOMPARE(QString::fromStdString(NomPortActuel()), QStringLiteral("ttyUSB12"));
@@ -247,11 +209,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    Application application(argc, argv);
-    WindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+APPLICATION_TEST_MAIN(WindowTest)
 #include "window_test.moc"

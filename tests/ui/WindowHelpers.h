@@ -1,0 +1,66 @@
+// Reaching the main window's controls by their names, and starting it as the program does.
+#pragma once
+
+#include "Unit1.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+inline const TableauPwm TableDeDepart{0, 10, 20, 40, 60, 110, 160, 200, 255};
+
+template <typename T> T *control(QWidget &window, const QString &name)
+{
+    auto *found = window.findChild<T *>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+inline QLineEdit *edit(QWidget &window, int index)
+{
+    return control<QLineEdit>(window, QStringLiteral("EditPwm%1").arg(index));
+}
+
+inline UpDown *spin(QWidget &window, int index)
+{
+    return control<UpDown>(window, QStringLiteral("UpDown%1").arg(index + 1));
+}
+
+inline PwmChart *chart(QWidget &window)
+{
+    return control<PwmChart>(window, QStringLiteral("Chart1"));
+}
+
+// A window as the program starts it: shown, then activated. `avant` runs between construction
+// and activation, as if the form had been designed so.
+inline std::unique_ptr<TForm1> demarrer(const std::function<void(TForm1 &)> &avant = {},
+                                        bool attendreActivation = true)
+{
+    auto window = std::make_unique<TForm1>();
+    if (avant)
+        avant(*window);
+    window->show();
+    window->activateWindow();
+    if (attendreActivation && !QTest::qWaitForWindowActive(window.get()))
+        qFatal("the window was never activated");
+    return window;
+}
+
+// Types the port's name into the port box.
+inline void choisirPort(QWidget &window, const QString &port)
+{
+    control<QComboBox>(window, QStringLiteral("ComboBoxPort"))->setEditText(port);
+}
+
+// The table as the edit boxes show it.
+inline TableauPwm tableAffichee(QWidget &window)
+{
+    TableauPwm shown{};
+    for (int i = 0; i < 9; ++i)
+        shown[i] = static_cast<std::uint8_t>(edit(window, i)->text().toInt());
+    return shown;
+}
