@@ -325,8 +325,9 @@ void TForm1::Button1Click()
         AvecExtensionTxt(QDir::toNativeSeparators(dernierFichierChoisi_).toStdString())));
     const std::string octets = OctetsFichierTable(TablePwm, TexteDate(Maintenant()));
     // Written beside the old file and renamed over it, so a failed save leaves it whole.
+    // Unbuffered, so that a write the disk refuses is seen before the rename, not after it.
     QSaveFile fichier(nom);
-    if (!fichier.open(QIODevice::WriteOnly) ||
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
         fichier.write(octets.data(), static_cast<qint64>(octets.size())) !=
             static_cast<qint64>(octets.size()) ||
         !fichier.commit()) {

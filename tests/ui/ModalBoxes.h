@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
@@ -61,4 +63,6 @@ private:
     }
 
     QTimer timer_;
+    QPointer<QFileDialog> dialogSeen_;
+    QElapsedTimer sinceSeen_;
 };

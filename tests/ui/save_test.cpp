@@ -1,0 +1,180 @@
+// Saving the table through the real save dialog, answered by the test as a user would.
+#include "ApplicationTestMain.h"
+#include "Horloge.h"
+#include "ModalBoxes.h"
+#include "WindowHelpers.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <csignal>
+#include <string>
+
+#include <sys/resource.h>
+
+namespace
+{
+
+std::tm le15Decembre(int heure, int minute, int seconde)
+{
+    std::tm quand{};
+    quand.tm_year = 2026 - 1900;
+    quand.tm_mon = 11;
+    quand.tm_mday = 15;
+    quand.tm_hour = heure;
+    quand.tm_min = minute;
+    quand.tm_sec = seconde;
+    return quand;
+}
+
+const QByteArray LignesDeLaTable = "PWM8: 255\r\n\r"
+                                   "PWM7: 200\r\n\r"
+                                   "PWM6: 160\r\n\r"
+                                   "PWM5: 110\r\n\r"
+                                   "PWM4: 60\r\n\r"
+                                   "PWM3: 40\r\n\r"
+                                   "PWM2: 20\r\n\r"
+                                   "PWM1: 10\r\n\r"
+                                   "PWM0: 0\r\n\r";
+
+QByteArray contenu(const QString &chemin)
+{
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+}
+
+} // namespace
+
+class SaveTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dossier;
+    std::unique_ptr<TForm1> window;
+    ModalBoxes boxes;
+    QStringList filtersSeen;
+    QStringList offered;
+
+    // Saves through the dialog, answering it with `nom` (cancelling it when empty).
+    void sauver(const QString &nom)
+    {
+        boxes.answerFileDialog = [this, nom](QFileDialog *dialog) {
+            filtersSeen = dialog->nameFilters();
+            offered << dialog->selectedFiles().value(0);
+            if (nom.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            // Typed into the name field, as a user would; typing drops the selection of the
+            // name offered, which the dialog does only while the field has the focus.
+            for (auto *view : dialog->findChildren<QAbstractItemView *>())
+                view->clearSelection();
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(nom);
+            QMetaObject::invokeMethod(dialog, "accept");
+        };
+        QTest::mouseClick(control<QPushButton>(*window, QStringLiteral("Button1")), Qt::LeftButton);
+    }
+
+    QString chemin(const QString &nom) const { return dossier.filePath(nom); }
+
+private slots:
+    void initTestCase()
+    {
+        std::setlocale(LC_TIME, "C");
+        window = demarrer();
+    }
+
+    void init()
+    {
+        boxes.shown.clear();
+        offered.clear();
+        horloge_pour_tests::fixerMaintenant([] { return le15Decembre(14, 5, 9); });
+    }
+
+    void theTableIsSavedWithTheDateAndThreeByteLineEnds()
+    {
+        sauver(chemin(QStringLiteral("table.txt")));
+        const QByteArray attendu = "Date: 12/15/26 14:05:09\r\n\r" + LignesDeLaTable;
+        QCOMPARE(contenu(chemin(QStringLiteral("table.txt"))), attendu);
+        QCOMPARE(attendu.size(), 9 + 17 + 102);
+        // Qt folds the runs of spaces in a filter's label.
+        QCOMPARE(filtersSeen, QStringList{"PWM VELDRA (*.txt)"});
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void atMidnightTheDateStandsAlone()
+    {
+        horloge_pour_tests::fixerMaintenant([] { return le15Decembre(0, 0, 0); });
+        sauver(chemin(QStringLiteral("minuit.txt")));
+        QCOMPARE(contenu(chemin(QStringLiteral("minuit.txt"))),
+                 "Date: 12/15/26\r\n\r" + LignesDeLaTable);
+    }
+
+    void theNameAlwaysEndsInTxt_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow(".dat") << "mesure.dat"
+                              << "mesure.txt";
+        QTest::newRow("no extension") << "mesure"
+                                      << "mesure.txt";
+        QTest::newRow("full stop in a folder") << "v1.2/mesure"
+                                               << "v1.2/mesure.txt";
+    }
+
+    void theNameAlwaysEndsInTxt()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QDir(dossier.path()).mkpath(QStringLiteral("v1.2"));
+        sauver(chemin(chosen));
+        QVERIFY(QFile::exists(chemin(written)));
+        QVERIFY(!QFile::exists(chemin(chosen)) || chosen == written);
+
+        // The next save offers the name as it was chosen.
+        sauver(QString());
+        QCOMPARE(offered.value(1), chemin(chosen));
+    }
+
+    void cancellingWritesNothing()
+    {
+        const QStringList avant = QDir(dossier.path()).entryList(QDir::Files);
+        sauver(QString());
+        QCOMPARE(QDir(dossier.path()).entryList(QDir::Files), avant);
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void aFailedSaveSaysSoAndKeepsTheOldFile()
+    {
+        const QString nom = chemin(QStringLiteral("ancien.txt"));
+        {
+            QFile ancien(nom);
+            QVERIFY(ancien.open(QIODevice::WriteOnly));
+            ancien.write("old");
+        }
+        // A disk that takes no more than a few bytes, whoever the user is.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite{};
+        getrlimit(RLIMIT_FSIZE, &limite);
+        const rlimit avant = limite;
+        limite.rlim_cur = 20;
+        setrlimit(RLIMIT_FSIZE, &limite);
+        sauver(nom);
+        setrlimit(RLIMIT_FSIZE, &avant);
+
+        QCOMPARE(contenu(nom), QByteArray("old"));
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY(
+            boxes.shown[0].text.startsWith(QStringLiteral("Impossible d'enregistrer le fichier %1")
+                                               .arg(QDir::toNativeSeparators(nom))));
+    }
+
+    void cleanupTestCase() { horloge_pour_tests::fixerMaintenant({}); }
+};
+
+APPLICATION_TEST_MAIN(SaveTest)
+#include "save_test.moc"
