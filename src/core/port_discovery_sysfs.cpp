@@ -1,0 +1,77 @@
+#include "port_discovery.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// The kernel registers serial ports, such as the serial8250 placeholders ttyS1 to ttyS31,
+// whether or not a UART answers there; those without one report type 0 (unknown) and cannot
+// be opened, so they are no port to offer.
+bool UartInconnu(const fs::path &tty)
+{
+    std::ifstream fichier(tty / "type");
+    int type = -1;
+    return fichier >> type && type == 0;
+}
+
+// Runs of digits compare by their value, the rest byte by byte: ttyS2 comes before ttyS10.
+bool AvantNaturel(const std::string &a, const std::string &b)
+{
+    const auto chiffre = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (chiffre(a[i]) && chiffre(b[j])) {
+            const std::size_t finA = a.find_first_not_of("0123456789", i);
+            const std::size_t finB = b.find_first_not_of("0123456789", j);
+            std::string_view nombreA(a.data() + i, std::min(finA, a.size()) - i);
+            std::string_view nombreB(b.data() + j, std::min(finB, b.size()) - j);
+            nombreA.remove_prefix(std::min(nombreA.find_first_not_of('0'), nombreA.size()));
+            nombreB.remove_prefix(std::min(nombreB.find_first_not_of('0'), nombreB.size()));
+            if (nombreA.size() != nombreB.size())
+                return nombreA.size() < nombreB.size();
+            if (nombreA != nombreB)
+                return nombreA < nombreB;
+            i = std::min(finA, a.size());
+            j = std::min(finB, b.size());
+        } else {
+            if (a[i] != b[j])
+                return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    if (i < a.size() || j < b.size())
+        return j < b.size();
+    // Names equal but for leading zeros still need one fixed order.
+    return a < b;
+}
+
+} // namespace
+
+std::vector<std::string> EnumererPorts(const std::string &racineSysfs)
+{
+    std::vector<std::string> ports;
+    std::error_code erreur;
+    const fs::path dossier = fs::path(racineSysfs) / "class" / "tty";
+    for (fs::directory_iterator it(dossier, erreur), fin; !erreur && it != fin;
+         it.increment(erreur)) {
+        const fs::path &tty = it->path();
+        std::error_code absent;
+        // Virtual terminals and pseudo-terminals have no driver behind them.
+        if (!fs::exists(tty / "device" / "driver", absent) || UartInconnu(tty))
+            continue;
+        // Sysfs writes the "/" of a name under /dev as "!".
+        std::string nom = tty.filename().string();
+        std::replace(nom.begin(), nom.end(), '!', '/');
+        ports.push_back(std::move(nom));
+    }
+    std::sort(ports.begin(), ports.end(), AvantNaturel);
+    return ports;
+}
