@@ -1,0 +1,258 @@
+// The serial link on Linux and other POSIX systems, over a terminal device under /dev. Each step
+// stands for its Win32 counterpart: the open holds the port exclusively, the settings make the
+// same raw line, a write returns once the bytes are sent and a read takes only what is waiting.
+#include "serial.h"
+#include "serial_name.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace
+{
+
+struct Connexion {
+    int fd = -1; // -1: no port held
+    std::uint8_t etat = PortOk;
+};
+
+Connexion PortSerie;
+
+// How long a write may go without the device taking a single byte before it counts as failed;
+// without flow control a working line never stalls that long.
+constexpr int AttenteEcritureMs = 1000;
+
+std::optional<speed_t> Vitesse(std::int32_t baud)
+{
+    switch (baud) {
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    case 4800:
+        return B4800;
+    case 2400:
+        return B2400;
+    case 1200:
+        return B1200;
+    case 600:
+        return B600;
+    case 300:
+        return B300;
+    case 110:
+        return B110;
+    case 230400:
+        return B230400;
+    case 460800:
+        return B460800;
+    case 921600:
+        return B921600;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<tcflag_t> TailleCaractere(std::uint8_t bits)
+{
+    switch (bits) {
+    case 5:
+        return CS5;
+    case 6:
+        return CS6;
+    case 7:
+        return CS7;
+    case 8:
+        return CS8;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Mark and space are a parity bit stuck at 1 or 0 (CMSPAR), chosen by PARODD as for odd parity.
+std::optional<tcflag_t> Parite(std::uint8_t code)
+{
+    switch (code) {
+    case PariteAucune:
+        return 0;
+    case PariteImpaire:
+        return PARENB | PARODD;
+    case ParitePaire:
+        return PARENB;
+    case PariteMarque:
+        return PARENB | CMSPAR | PARODD;
+    case PariteEspace:
+        return PARENB | CMSPAR;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Termios knows one or two stop bits; with 5 data bits a UART sends two as one and a half,
+// the only size for which one and a half is valid.
+std::optional<tcflag_t> BitsStop(std::uint8_t code)
+{
+    switch (code) {
+    case UnBitStop:
+        return 0;
+    case UnBitEtDemiStop:
+        return CSTOPB;
+    case DeuxBitsStop:
+        return CSTOPB;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Applies the controller's line: raw bytes both ways, no flow control, no parity checking,
+// modem lines ignored, reads that never wait. A set of arguments with no termios counterpart
+// leaves the device as it was, and the open still succeeds, as a refused device control block
+// does on Windows.
+void Configurer(int fd, std::int32_t baud, std::uint8_t bitsDonnees, std::uint8_t parite,
+                std::uint8_t bitsStop)
+{
+    const auto vitesse = Vitesse(baud);
+    const auto taille = TailleCaractere(bitsDonnees);
+    const auto pariteDrapeaux = Parite(parite);
+    const auto stop = BitsStop(bitsStop);
+    termios t{};
+    if (!vitesse || !taille || !pariteDrapeaux || !stop || tcgetattr(fd, &t) != 0)
+        return;
+    cfmakeraw(&t);
+    t.c_iflag &= ~(INPCK | IXON | IXOFF | IXANY);
+    t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+    t.c_cflag |= *taille | *pariteDrapeaux | *stop | CLOCAL | CREAD | HUPCL;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    cfsetispeed(&t, *vitesse);
+    cfsetospeed(&t, *vitesse);
+    tcsetattr(fd, TCSANOW, &t);
+}
+
+} // namespace
+
+std::uint8_t OuvrirPort(const char *nom, std::int32_t vitesse, std::uint8_t bitsDonnees,
+                        std::uint8_t parite, std::uint8_t bitsStop)
+{
+    // A caller that forgot to close would otherwise leave the previous port held for good.
+    FermerPort();
+    PortSerie.etat = PortOk;
+    if (!NomPortAdmis(nom))
+        return PortSerie.etat = PortAbsent;
+
+    // O_NONBLOCK: the open must not wait for a carrier, and reads must never wait at all.
+    // O_CLOEXEC: a program the tool starts must not inherit the held port.
+    const std::string chemin = std::string("/dev/") + nom;
+    const int fd = open(chemin.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return PortSerie.etat = PortAbsent;
+    // Holding the port as Windows does: the lock keeps out every program that locks as we do
+    // (root included), TIOCEXCL every later open by another user.
+    if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return PortSerie.etat = PortAbsent;
+    }
+    ioctl(fd, TIOCEXCL);
+    PortSerie.fd = fd;
+
+    // Only the input: the previous exchange's last bytes may still sit unread in the output of a
+    // pseudo-terminal, and they are the controller's commands.
+    tcflush(fd, TCIFLUSH);
+    Configurer(fd, vitesse, bitsDonnees, parite, bitsStop);
+    // A pseudo-terminal has no modem lines and refuses this; a real port raises both.
+    const int lignes = TIOCM_DTR | TIOCM_RTS;
+    ioctl(fd, TIOCMBIS, &lignes);
+    return PortSerie.etat;
+}
+
+std::uint8_t PurgerPort()
+{
+    PortSerie.etat = PortOk;
+    if (PortSerie.fd >= 0)
+        tcflush(PortSerie.fd, TCIFLUSH);
+    return PortSerie.etat;
+}
+
+std::uint8_t EcrirePort(const void *octets, std::int32_t nombre)
+{
+    if (PortSerie.fd < 0)
+        return PortSerie.etat = PortAbsent;
+    PortSerie.etat = PortOk;
+    if (nombre < 0)
+        return PortSerie.etat = PortEcritureEchouee;
+
+    // A terminal may take fewer bytes than offered, or none while its queue is full: wait for
+    // room, but not forever. A device that went away answers EIO or a hang-up.
+    const auto *suite = static_cast<const unsigned char *>(octets);
+    std::size_t reste = static_cast<std::size_t>(nombre);
+    while (reste > 0) {
+        const ssize_t n = write(PortSerie.fd, suite, reste);
+        if (n > 0) {
+            suite += n;
+            reste -= static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        pollfd attente{PortSerie.fd, POLLOUT, 0};
+        if (n < 0 && errno == EAGAIN && poll(&attente, 1, AttenteEcritureMs) == 1 &&
+            attente.revents == POLLOUT)
+            continue;
+        return PortSerie.etat = PortEcritureEchouee;
+    }
+    if (tcdrain(PortSerie.fd) != 0)
+        PortSerie.etat = PortEcritureEchouee;
+    return PortSerie.etat;
+}
+
+std::uint8_t LirePort(void *tampon, std::uint32_t maximum, std::int32_t *recus)
+{
+    if (PortSerie.fd < 0)
+        return PortSerie.etat = PortAbsent;
+    PortSerie.etat = PortOk;
+
+    // Asking for no more than is waiting is what keeps the read from waiting.
+    int enAttente = 0;
+    ssize_t lus = 0;
+    if (ioctl(PortSerie.fd, FIONREAD, &enAttente) != 0) {
+        PortSerie.etat = PortLectureEchouee;
+    } else {
+        const auto aLire = std::min<std::uint32_t>(static_cast<std::uint32_t>(enAttente), maximum);
+        if (aLire > 0)
+            lus = read(PortSerie.fd, tampon, aLire);
+        if (lus < 0) {
+            lus = 0;
+            PortSerie.etat = PortLectureEchouee;
+        }
+    }
+    *recus = static_cast<std::int32_t>(lus);
+    return PortSerie.etat;
+}
+
+void FermerPort()
+{
+    if (PortSerie.fd < 0)
+        return;
+    ioctl(PortSerie.fd, TIOCNXCL);
+    flock(PortSerie.fd, LOCK_UN);
+    close(PortSerie.fd);
+    PortSerie.fd = -1;
+}
+
+std::uint8_t EtatPort()
+{
+    return PortSerie.etat;
+}

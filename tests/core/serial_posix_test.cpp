@@ -1,0 +1,330 @@
+// The serial link against pseudo-terminals opened here: the test holds the master side (the far
+// end of the line) and one slave descriptor of its own, which keeps the line up between
+// exchanges and lets the test look at the device's queues and settings.
+#include "serial.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+std::size_t DescripteursOuverts()
+{
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                      std::filesystem::directory_iterator{}));
+}
+
+class LiaisonSerie : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        maitre = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(maitre, 0);
+        ASSERT_EQ(grantpt(maitre), 0);
+        ASSERT_EQ(unlockpt(maitre), 0);
+        const std::string chemin = ptsname(maitre);
+        nom = chemin.substr(std::string("/dev/").size());
+        temoin = open(chemin.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(temoin, 0);
+        // Raw from the start, as a controller's line is: no echo, no lines.
+        termios t{};
+        ASSERT_EQ(tcgetattr(temoin, &t), 0);
+        cfmakeraw(&t);
+        ASSERT_EQ(tcsetattr(temoin, TCSANOW, &t), 0);
+    }
+
+    void TearDown() override
+    {
+        FermerPort();
+        if (temoin >= 0)
+            close(temoin);
+        if (maitre >= 0)
+            close(maitre);
+    }
+
+    std::uint8_t Ouvrir() { return OuvrirPort(nom.c_str(), 9600, 8, PariteAucune, UnBitStop); }
+
+    // The far end sends: the bytes reach the port's input queue a moment later.
+    void Envoyer(const std::string &octets)
+    {
+        ASSERT_EQ(write(maitre, octets.data(), octets.size()), static_cast<ssize_t>(octets.size()));
+        const auto limite = std::chrono::steady_clock::now() + 2s;
+        int enAttente = 0;
+        while (ioctl(temoin, FIONREAD, &enAttente) == 0 &&
+               enAttente < static_cast<int>(octets.size()) &&
+               std::chrono::steady_clock::now() < limite)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_GE(enAttente, static_cast<int>(octets.size()));
+    }
+
+    // What the far end has received so far, waiting at most `delai` for `attendus` bytes.
+    std::string Recevoir(std::size_t attendus, std::chrono::milliseconds delai = 2000ms)
+    {
+        std::string recu;
+        const auto limite = std::chrono::steady_clock::now() + delai;
+        while (recu.size() < attendus && std::chrono::steady_clock::now() < limite) {
+            pollfd p{maitre, POLLIN, 0};
+            if (poll(&p, 1, 10) != 1)
+                continue;
+            char bloc[4096];
+            const ssize_t n = read(maitre, bloc, sizeof bloc);
+            if (n <= 0)
+                break;
+            recu.append(bloc, static_cast<std::size_t>(n));
+        }
+        return recu;
+    }
+
+    int maitre = -1;
+    int temoin = -1;
+    std::string nom; // "pts/N", as the port box takes it
+};
+
+TEST_F(LiaisonSerie, ReadTakesOnlyWhatIsWaitingUpToTheMaximum)
+{
+    ASSERT_EQ(Ouvrir(), PortOk);
+    char tampon[200];
+    std::int32_t recus = -1;
+
+    std::fill(std::begin(tampon), std::end(tampon), '?');
+    const auto debut = std::chrono::steady_clock::now();
+    EXPECT_EQ(LirePort(tampon, 100, &recus), PortOk);
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, 50ms);
+    EXPECT_EQ(recus, 0);
+    EXPECT_EQ(std::string(tampon, 200), std::string(200, '?'));
+
+    std::string cent50;
+    for (int i = 0; i < 150; ++i)
+        cent50 += static_cast<char>('0' + i % 64);
+    Envoyer(cent50);
+    EXPECT_EQ(LirePort(tampon, 100, &recus), PortOk);
+    ASSERT_EQ(recus, 100);
+    EXPECT_EQ(std::string(tampon, 100), cent50.substr(0, 100));
+    EXPECT_EQ(tampon[100], '?');
+    EXPECT_EQ(LirePort(tampon, 100, &recus), PortOk);
+    ASSERT_EQ(recus, 50);
+    EXPECT_EQ(std::string(tampon, 50), cent50.substr(100));
+
+    Envoyer("P");
+    EXPECT_EQ(LirePort(tampon, 100, &recus), PortOk);
+    ASSERT_EQ(recus, 1);
+    EXPECT_EQ(tampon[0], 'P');
+    EXPECT_EQ(LirePort(tampon, 100, &recus), PortOk);
+    EXPECT_EQ(recus, 0);
+}
+
+TEST_F(LiaisonSerie, WriteSendsExactlyTheBytesGiven)
+{
+    ASSERT_EQ(Ouvrir(), PortOk);
+    const std::string commande("#:ZP 8 255#\0\x06", 13);
+    EXPECT_EQ(EcrirePort(commande.data(), static_cast<std::int32_t>(commande.size())), PortOk);
+    EXPECT_EQ(Recevoir(commande.size() + 1, 100ms), commande);
+}
+
+TEST_F(LiaisonSerie, WithoutAPortWritesAndReadsReportNoPortAndCloseDoesNothing)
+{
+    FermerPort();
+    FermerPort();
+    char tampon[4] = {'a', 'b', 'c', 'd'};
+    std::int32_t recus = 42;
+    EXPECT_EQ(EcrirePort("#:Zi#", 5), PortAbsent);
+    EXPECT_EQ(LirePort(tampon, 4, &recus), PortAbsent);
+    EXPECT_EQ(recus, 42);
+    EXPECT_EQ(std::string(tampon, 4), "abcd");
+    EXPECT_EQ(PurgerPort(), PortOk);
+
+    // Held then closed twice: the second close changes nothing, not even the status.
+    ASSERT_EQ(Ouvrir(), PortOk);
+    EXPECT_EQ(EcrirePort("#:Zi#", 5), PortOk);
+    FermerPort();
+    EXPECT_EQ(LirePort(tampon, 4, &recus), PortAbsent);
+    FermerPort();
+    EXPECT_EQ(EtatPort(), PortAbsent);
+    EXPECT_EQ(EcrirePort("#:Zi#", 5), PortAbsent);
+    EXPECT_EQ(Recevoir(6, 100ms), "#:Zi#");
+
+    // After a failed open.
+    EXPECT_EQ(OuvrirPort("ttyVELDRA-absent", 9600, 8, PariteAucune, UnBitStop), PortAbsent);
+    FermerPort();
+    EXPECT_EQ(EtatPort(), PortAbsent);
+    EXPECT_EQ(EcrirePort("#:Zi#", 5), PortAbsent);
+}
+
+// Another program opens the port as the link does, so a lock of its own stands for it.
+TEST_F(LiaisonSerie, APortIsHeldExclusivelyFromOpenToClose)
+{
+    const std::string chemin = "/dev/" + nom;
+    const int autre = open(chemin.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(autre, 0);
+    int exclusif = -1;
+
+    ASSERT_EQ(Ouvrir(), PortOk);
+    EXPECT_NE(flock(autre, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(ioctl(temoin, TIOCGEXCL, &exclusif), 0);
+    EXPECT_EQ(exclusif, 1);
+    FermerPort();
+    ASSERT_EQ(ioctl(temoin, TIOCGEXCL, &exclusif), 0);
+    EXPECT_EQ(exclusif, 0);
+
+    ASSERT_EQ(flock(autre, LOCK_EX | LOCK_NB), 0);
+    const auto avant = DescripteursOuverts();
+    EXPECT_EQ(Ouvrir(), PortAbsent);
+    EXPECT_EQ(DescripteursOuverts(), avant);
+    EXPECT_EQ(EcrirePort("#:Zi#", 5), PortAbsent);
+    close(autre);
+    EXPECT_EQ(Ouvrir(), PortOk);
+}
+
+TEST_F(LiaisonSerie, OpenDiscardsStaleInputButNotTheLastExchangesCommands)
+{
+    Envoyer("0 10 20 40 60 110 160 200 255#");
+    ASSERT_EQ(Ouvrir(), PortOk);
+    char tampon[100];
+    std::int32_t recus = -1;
+    EXPECT_EQ(LirePort(tampon, sizeof tampon, &recus), PortOk);
+    EXPECT_EQ(recus, 0);
+
+    Envoyer("P");
+    EXPECT_EQ(PurgerPort(), PortOk);
+    EXPECT_EQ(LirePort(tampon, sizeof tampon, &recus), PortOk);
+    EXPECT_EQ(recus, 0);
+    FermerPort();
+
+    // "Réglage Pwm0" makes two exchanges back to back: the operation, then the linearisation.
+    // The far end reads at its own pace; nothing of the first may be lost to the second open.
+    constexpr int Paires = 2000;
+    std::string recu;
+    std::thread extremite([&] { recu = Recevoir(Paires * 12, 10s); });
+    int echecs = 0;
+    for (int i = 0; i < Paires; ++i) {
+        echecs += Ouvrir() + EcrirePort("#:ZPA0#", 7);
+        FermerPort();
+        echecs += Ouvrir() + EcrirePort("#:Zi#", 5);
+        FermerPort();
+    }
+    extremite.join();
+    EXPECT_EQ(echecs, 0);
+    std::string attendu;
+    for (int i = 0; i < Paires; ++i)
+        attendu += "#:ZPA0##:Zi#";
+    EXPECT_EQ(recu.size(), attendu.size());
+    EXPECT_TRUE(recu == attendu);
+}
+
+TEST_F(LiaisonSerie, FarEndGoneWhileHeldFailsAtOnceAndCloseStillReleases)
+{
+    ASSERT_EQ(Ouvrir(), PortOk);
+    close(maitre);
+    const auto avant = DescripteursOuverts() - 1; // the link's own
+    maitre = -1;
+
+    char tampon[100];
+    std::int32_t recus = -1;
+    const auto debut = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(EcrirePort("#:ZPG#", 6), PortEcritureEchouee);
+        const auto etat = LirePort(tampon, sizeof tampon, &recus);
+        EXPECT_TRUE(etat == PortLectureEchouee || etat == PortOk) << int(etat);
+        EXPECT_EQ(recus, 0);
+    }
+    EXPECT_EQ(PurgerPort(), PortOk);
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, 100ms);
+    FermerPort();
+    EXPECT_EQ(DescripteursOuverts(), avant);
+    EXPECT_EQ(EcrirePort("#:ZPG#", 6), PortAbsent);
+}
+
+// Names that lead out of the device folder are refused before anything is opened, also when
+// they would end on a terminal.
+TEST_F(LiaisonSerie, NamesOutsideTheDeviceFolderFailToOpen)
+{
+    const std::string noms[] = {
+        "",
+        "/dev/" + nom,
+        "pts/../" + nom,
+        "../dev/" + nom,
+        "..",
+        "pts/..",
+        "tty\\S0",
+        nom + "\n",
+        "pts/\x1b" + nom.substr(4),
+        "null",
+        "ttyVELDRA-absent",
+    };
+    const auto avant = DescripteursOuverts();
+    for (const auto &n : noms) {
+        EXPECT_EQ(OuvrirPort(n.c_str(), 9600, 8, PariteAucune, UnBitStop), PortAbsent) << n;
+        EXPECT_EQ(DescripteursOuverts(), avant) << n;
+        EXPECT_EQ(EcrirePort("#", 1), PortAbsent) << n;
+    }
+    EXPECT_EQ(OuvrirPort(nullptr, 9600, 8, PariteAucune, UnBitStop), PortAbsent);
+    EXPECT_EQ(Recevoir(1, 50ms), "");
+    EXPECT_EQ(Ouvrir(), PortOk);
+}
+
+TEST_F(LiaisonSerie, OpenAppliesTheLineSettingsOverWhateverTheDeviceHad)
+{
+    struct Cas {
+        std::int32_t vitesse;
+        std::uint8_t bits, parite, stop;
+        speed_t attendue;
+        tcflag_t cflag; // size, parity and stop bits
+    };
+    const Cas cas[] = {
+        {9600, 8, PariteAucune, UnBitStop, B9600, CS8},
+        {19200, 7, PariteImpaire, DeuxBitsStop, B19200, CS7 | PARENB | PARODD | CSTOPB},
+        {115200, 7, ParitePaire, UnBitStop, B115200, CS7 | PARENB},
+        {4800, 8, PariteMarque, UnBitStop, B4800, CS8 | PARENB | CMSPAR | PARODD},
+        {2400, 6, PariteEspace, UnBitStop, B2400, CS6 | PARENB | CMSPAR},
+        {1200, 5, PariteAucune, UnBitEtDemiStop, B1200, CS5 | CSTOPB},
+    };
+    for (const auto &c : cas) {
+        termios avant{};
+        ASSERT_EQ(tcgetattr(temoin, &avant), 0);
+        avant.c_iflag |= ICRNL | IXON | IXOFF | INPCK;
+        avant.c_oflag |= OPOST | ONLCR;
+        avant.c_lflag |= ICANON | ECHO | ISIG;
+        avant.c_cflag = (avant.c_cflag & ~(CSIZE | CLOCAL)) | CS7 | PARENB | CRTSCTS | CSTOPB;
+        avant.c_cc[VMIN] = 1;
+        avant.c_cc[VTIME] = 5;
+        cfsetspeed(&avant, B38400);
+        ASSERT_EQ(tcsetattr(temoin, TCSANOW, &avant), 0);
+
+        ASSERT_EQ(OuvrirPort(nom.c_str(), c.vitesse, c.bits, c.parite, c.stop), PortOk);
+        termios t{};
+        ASSERT_EQ(tcgetattr(temoin, &t), 0);
+        FermerPort();
+        SCOPED_TRACE(c.vitesse);
+        // A pseudo-terminal always keeps CS8 and no parity bit whatever it is told: the size
+        // and the parity enable are only seen on a real port.
+        constexpr tcflag_t Forces = CSIZE | PARENB;
+        EXPECT_EQ(cfgetispeed(&t), c.attendue);
+        EXPECT_EQ(cfgetospeed(&t), c.attendue);
+        EXPECT_EQ(t.c_cflag & (PARODD | CMSPAR | CSTOPB), c.cflag & ~Forces);
+        EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD | CRTSCTS), tcflag_t(CLOCAL | CREAD));
+        EXPECT_EQ(t.c_iflag & (IXON | IXOFF | IXANY | INPCK | ICRNL | INLCR | IGNCR | ISTRIP), 0u);
+        EXPECT_EQ(t.c_oflag & OPOST, 0u);
+        EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN), 0u);
+        EXPECT_EQ(t.c_cc[VMIN], 0);
+        EXPECT_EQ(t.c_cc[VTIME], 0);
+    }
+}
+
+} // namespace
