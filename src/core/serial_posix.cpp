@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -30,40 +31,19 @@ Connexion PortSerie;
 // without flow control a working line never stalls that long.
 constexpr int AttenteEcritureMs = 1000;
 
+// The usual rates; the controller's 9600 first.
+constexpr std::pair<std::int32_t, speed_t> Vitesses[] = {
+    {9600, B9600}, {19200, B19200},   {38400, B38400},   {57600, B57600},   {115200, B115200},
+    {4800, B4800}, {2400, B2400},     {1200, B1200},     {600, B600},       {300, B300},
+    {110, B110},   {230400, B230400}, {460800, B460800}, {921600, B921600},
+};
+
 std::optional<speed_t> Vitesse(std::int32_t baud)
 {
-    switch (baud) {
-    case 9600:
-        return B9600;
-    case 19200:
-        return B19200;
-    case 38400:
-        return B38400;
-    case 57600:
-        return B57600;
-    case 115200:
-        return B115200;
-    case 4800:
-        return B4800;
-    case 2400:
-        return B2400;
-    case 1200:
-        return B1200;
-    case 600:
-        return B600;
-    case 300:
-        return B300;
-    case 110:
-        return B110;
-    case 230400:
-        return B230400;
-    case 460800:
-        return B460800;
-    case 921600:
-        return B921600;
-    default:
-        return std::nullopt;
-    }
+    for (const auto &[valeur, code] : Vitesses)
+        if (valeur == baud)
+            return code;
+    return std::nullopt;
 }
 
 std::optional<tcflag_t> TailleCaractere(std::uint8_t bits)
@@ -160,7 +140,7 @@ std::uint8_t OuvrirPort(const char *nom, std::int32_t vitesse, std::uint8_t bits
     if (fd < 0)
         return PortSerie.etat = PortAbsent;
     // Holding the port as Windows does: the lock keeps out every program that locks as we do
-    // (root included), TIOCEXCL every later open by another user.
+    // (root included), TIOCEXCL every later open but root's.
     if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
         return PortSerie.etat = PortAbsent;

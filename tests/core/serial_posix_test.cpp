@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -324,6 +325,22 @@ TEST_F(LiaisonSerie, OpenAppliesTheLineSettingsOverWhateverTheDeviceHad)
         EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN), 0u);
         EXPECT_EQ(t.c_cc[VMIN], 0);
         EXPECT_EQ(t.c_cc[VTIME], 0);
+    }
+
+    // Settings with no terminal counterpart leave the device as it was; the port still opens.
+    termios avant{};
+    ASSERT_EQ(tcgetattr(temoin, &avant), 0);
+    cfsetspeed(&avant, B38400);
+    ASSERT_EQ(tcsetattr(temoin, TCSANOW, &avant), 0);
+    for (const auto &[vitesse, bits, parite, stop] :
+         {std::tuple{12345, 8, 0, 0}, {9600, 9, 0, 0}, {9600, 8, 5, 0}, {9600, 8, 0, 3}}) {
+        EXPECT_EQ(OuvrirPort(nom.c_str(), vitesse, static_cast<std::uint8_t>(bits),
+                             static_cast<std::uint8_t>(parite), static_cast<std::uint8_t>(stop)),
+                  PortOk);
+        FermerPort();
+        termios t{};
+        ASSERT_EQ(tcgetattr(temoin, &t), 0);
+        EXPECT_EQ(cfgetospeed(&t), speed_t(B38400)) << vitesse << " " << bits;
     }
 }
 

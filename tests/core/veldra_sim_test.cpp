@@ -1,0 +1,241 @@
+// The simulated controller (tools/veldra-sim), run as the real program and reached through the
+// serial link, the way the tool reaches a controller.
+#include "serial.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+// One run of veldra-sim: started with its options and a log of its own, stopped at the end.
+class Simulateur
+{
+public:
+    explicit Simulateur(std::vector<std::string> options)
+    {
+        journal = ::testing::TempDir() + "veldra-sim-" + std::to_string(getpid()) + "-" +
+                  std::to_string(++numero) + ".log";
+        std::vector<std::string> arguments{VELDRA_SIM, "--log", journal};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        std::vector<char *> argv;
+        for (auto &a : arguments)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        int tube[2];
+        if (pipe2(tube, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, tube[1], STDOUT_FILENO);
+        if (posix_spawn(&pid, VELDRA_SIM, &actions, nullptr, argv.data(), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(tube[1]);
+
+        // Its first line is the port name; it comes at once or something is wrong.
+        const auto limite = std::chrono::steady_clock::now() + 2s;
+        char c = 0;
+        pollfd p{tube[0], POLLIN, 0};
+        while (std::chrono::steady_clock::now() < limite && poll(&p, 1, 100) >= 0) {
+            if (p.revents == 0)
+                continue;
+            if (read(tube[0], &c, 1) != 1 || c == '\n')
+                break;
+            port += c;
+        }
+        close(tube[0]);
+    }
+
+    ~Simulateur() { Arreter(); }
+
+    // Stops it as a user would, and tells how it ended: its exit code, or -1.
+    int Arreter()
+    {
+        if (pid <= 0)
+            return fin;
+        kill(pid, SIGTERM);
+        int statut = 0;
+        for (int i = 0; i < 200 && waitpid(pid, &statut, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(10ms);
+        if (waitpid(pid, &statut, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &statut, 0);
+        }
+        pid = -1;
+        fin = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+        std::remove(journal.c_str());
+        return fin;
+    }
+
+    std::vector<std::string> Journal() const
+    {
+        std::ifstream fichier(journal);
+        std::vector<std::string> lignes;
+        for (std::string ligne; std::getline(fichier, ligne);)
+            lignes.push_back(ligne);
+        return lignes;
+    }
+
+    std::string port; // "pts/N"
+
+private:
+    static inline int numero = 0;
+    pid_t pid = -1;
+    int fin = -1;
+    std::string journal;
+};
+
+void Envoyer(std::string_view commande)
+{
+    EXPECT_EQ(EcrirePort(commande.data(), static_cast<std::int32_t>(commande.size())), PortOk);
+}
+
+// Reads 100 bytes at most at a time, as the tool does, until `attendus` bytes came or `delai`
+// has passed.
+std::string Recevoir(std::size_t attendus, std::chrono::milliseconds delai = 2000ms)
+{
+    std::string recu;
+    const auto limite = std::chrono::steady_clock::now() + delai;
+    while (recu.size() < attendus && std::chrono::steady_clock::now() < limite) {
+        char tampon[100];
+        std::int32_t recus = 0;
+        if (LirePort(tampon, sizeof tampon, &recus) != PortOk)
+            break;
+        recu.append(tampon, static_cast<std::size_t>(recus));
+        std::this_thread::sleep_for(2ms);
+    }
+    return recu;
+}
+
+class SimulateurDeControleur : public ::testing::Test
+{
+protected:
+    void TearDown() override { FermerPort(); }
+
+    static std::uint8_t Ouvrir(const Simulateur &sim)
+    {
+        return OuvrirPort(sim.port.c_str(), 9600, 8, PariteAucune, UnBitStop);
+    }
+};
+
+TEST_F(SimulateurDeControleur, AnswersReadsAndWritesOfTheTableAndLogsEveryCommand)
+{
+    Simulateur sim({});
+    ASSERT_EQ(sim.port.rfind("pts/", 0), 0u) << sim.port;
+    const std::string table = "0 10 20 40 60 110 160 200 255#";
+
+    // A table read: probe, then the table, in one exchange.
+    ASSERT_EQ(Ouvrir(sim), PortOk);
+    PurgerPort();
+    Envoyer({"#\x06", 2});
+    EXPECT_EQ(Recevoir(1), "P");
+    Envoyer("#:ZPG#");
+    EXPECT_EQ(Recevoir(table.size()), table);
+    FermerPort();
+
+    // One entry written, in an exchange of its own.
+    ASSERT_EQ(Ouvrir(sim), PortOk);
+    Envoyer("#:ZP 3 120#");
+    FermerPort();
+
+    // The write transfer's probe; the operation commands get no answer, so the table reply
+    // comes alone, with the new entry.
+    ASSERT_EQ(Ouvrir(sim), PortOk);
+    Envoyer("\x06");
+    EXPECT_EQ(Recevoir(1), "P");
+    for (const char *commande : {"#:ZPA0#", "#:Zi#", "#:Zp 7#", "#:Zr#", "#:ZPG#"})
+        Envoyer(commande);
+    const std::string nouvelle = "0 10 20 120 60 110 160 200 255#";
+    EXPECT_EQ(Recevoir(nouvelle.size() + 1, 300ms), nouvelle);
+    FermerPort();
+
+    const std::vector<std::string> attendu{"<23 06>", "#:ZPG#",  "#:ZP 3 120#", "<06>",  "#:ZPA0#",
+                                           "#:Zi#",   "#:Zp 7#", "#:Zr#",       "#:ZPG#"};
+    EXPECT_EQ(sim.Journal(), attendu);
+    EXPECT_EQ(sim.Arreter(), 0);
+}
+
+// Each fault a real line can have, asked of the simulator, against what the link then gets.
+TEST_F(SimulateurDeControleur, ActsOutTheFaultsItIsAskedFor)
+{
+    const std::string longue(150, '7');
+    struct Cas {
+        std::vector<std::string> options;
+        std::string commande;
+        std::string reponse;
+    };
+    const Cas cas[] = {
+        {{"--silent"}, {"#\x06", 2}, ""},
+        {{"--silent"}, "#:ZPG#", ""},
+        {{"--probe-answer", "N"}, "\x06", "N"},
+        {{"--table", "1 2 3 4 5 6 7 8 9"}, "#:ZPG#", "1 2 3 4 5 6 7 8 9#"},
+        {{"--reply", "garbage"}, "#:ZPG#", "garbage"},
+        {{"--reply", longue}, "#:ZPG#", longue},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.options.front() + " " + c.commande);
+        Simulateur sim(c.options);
+        ASSERT_EQ(Ouvrir(sim), PortOk);
+        Envoyer(c.commande);
+        // One byte more than expected, so that an answer too long shows; silence takes 150 ms.
+        EXPECT_EQ(Recevoir(c.reponse.size() + 1, 150ms), c.reponse);
+        FermerPort();
+    }
+}
+
+TEST_F(SimulateurDeControleur, DelaysEachAnswerWhenAsked)
+{
+    Simulateur sim({"--delay", "400"});
+    ASSERT_EQ(Ouvrir(sim), PortOk);
+    const auto debut = std::chrono::steady_clock::now();
+    Envoyer({"#\x06", 2});
+    EXPECT_EQ(Recevoir(1, 200ms), "");
+    EXPECT_EQ(Recevoir(1), "P");
+    const auto duree = std::chrono::steady_clock::now() - debut;
+    EXPECT_GE(duree, 400ms);
+    EXPECT_LT(duree, 1500ms);
+}
+
+TEST_F(SimulateurDeControleur, HangsUpAfterTheBytesItWasToldAndTheLinkSurvives)
+{
+    Simulateur sim({"--hangup-after", "8"});
+    ASSERT_EQ(Ouvrir(sim), PortOk);
+    Envoyer({"#\x06", 2});
+    EXPECT_EQ(Recevoir(1), "P");
+    Envoyer("#:ZPG#");
+
+    // The line goes away under the held port: the next write fails, reads bring nothing.
+    const auto limite = std::chrono::steady_clock::now() + 2s;
+    while (EcrirePort("#:Zi#", 5) == PortOk && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(EtatPort(), PortEcritureEchouee);
+    char tampon[100];
+    std::int32_t recus = -1;
+    LirePort(tampon, sizeof tampon, &recus);
+    EXPECT_EQ(recus, 0);
+    FermerPort();
+
+    const std::vector<std::string> attendu{"<23 06>", "#:ZPG#", "<hangup>"};
+    EXPECT_EQ(sim.Journal(), attendu);
+    EXPECT_EQ(sim.Arreter(), 0);
+}
+
+} // namespace
