@@ -23,9 +23,9 @@ std::vector<std::string> EnumererPorts(const std::string &)
         DWORD type = 0;
         const LONG resultat =
             RegEnumValueA(cle, position, nom, &tailleNom, nullptr, &type, donnees, &tailleDonnees);
-        // Past the last value, or any failure: a value too long for the buffers
-        // (ERROR_MORE_DATA) as much as the key gone or refused. The ports found so far stay
-        // listed; going on past a failing position could ask the same failing key forever.
+        // ERROR_NO_MORE_ITEMS past the last value. Any other failure ends the listing as well,
+        // keeping the ports found so far: a value too long for the buffers (ERROR_MORE_DATA) as
+        // much as a key deleted or refused meanwhile, which would fail again at every position.
         if (resultat != ERROR_SUCCESS)
             break;
         // The port name ends at its first zero byte, or with the data when it has none.
