@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,22 @@ protected:
                 lignes.end()};
     }
 
+    // Leaves the table's answer waiting in the input queue, does `action`, and tells how many
+    // bytes a read of at most 100 then takes.
+    std::int32_t EnAttenteApres(const std::function<void()> &action) const
+    {
+        const std::size_t debut = LignesDuJournal().size();
+        EXPECT_EQ(Ecrire("#:ZPG#"), PortOk);
+        EXPECT_EQ(NouvellesLignes(debut, 1).size(), 1u);
+        // The simulator answers right after it logs; give the answer time to cross the line.
+        Sleep(500);
+        action();
+        char tampon[100];
+        std::int32_t recus = -1;
+        EXPECT_EQ(LirePort(tampon, sizeof tampon, &recus), PortOk);
+        return recus;
+    }
+
     std::string portCourt, portLong, journal;
 };
 
@@ -166,6 +183,28 @@ TEST_F(LiaisonWin32, ReadTakesOnlyWhatIsWaitingUpToTheMaximum)
     EXPECT_EQ(LirePort(tampon, sizeof tampon, &recus), PortOk);
     EXPECT_EQ(recus, 1);
     EXPECT_EQ(tampon[0], 'P');
+}
+
+TEST_F(LiaisonWin32, PurgeAndOpenDiscardTheAnswersWaiting)
+{
+    ASSERT_EQ(Ouvrir(portCourt), PortOk);
+    const auto taille = static_cast<std::int32_t>(TableDuSimulateur.size());
+    const auto rien = [] {};
+    const auto purger = [] { EXPECT_EQ(PurgerPort(), PortOk); };
+    const auto rouvrir = [this] {
+        FermerPort();
+        EXPECT_EQ(Ouvrir(portCourt), PortOk);
+    };
+    // With nothing done the answer waits to be read; a purge or a new open discards it.
+    EXPECT_EQ(EnAttenteApres(rien), taille);
+    EXPECT_EQ(EnAttenteApres(purger), 0);
+    EXPECT_EQ(EnAttenteApres(rouvrir), 0);
+
+    // Without a port: purging reports success and closing, even twice, does nothing.
+    FermerPort();
+    FermerPort();
+    EXPECT_EQ(PurgerPort(), PortOk);
+    EXPECT_EQ(Ecrire("#:ZPG#"), PortAbsent);
 }
 
 TEST_F(LiaisonWin32, NamesThatAreNoPortFailToOpenAndHoldNothing)
