@@ -127,6 +127,7 @@ TEST_F(LiaisonWin32, ProbeAndTableReadThroughBothAShortAndALongPortName)
 TEST_F(LiaisonWin32, TheControllerReceivesExactlyTheBytesWritten)
 {
     // Zero bytes and the XON/XOFF characters go through as data: no flow control, no stripping.
+    // Entries 0 and 8 already hold 0 and 255, so the simulator's table stays as it was.
     const std::pair<std::string, std::string> cas[] = {
         {"#\x06", "<23 06>"},
         {"#:ZPG#", "#:ZPG#"},
