@@ -94,12 +94,12 @@ vin() {
     fi
 }
 
-# The first boot creates the prefix and its dosdevices/ itself; the server it starts then
-# lingers a few seconds, so wait for it before starting the one kept for the whole run.
+# The server kept for the whole run needs the prefix's folder, and nothing more: the first
+# boot creates the rest, dosdevices/ included.
+mkdir "$WINEPREFIX"
 serveur_lance=1
-vin 300 wine wineboot -i
-vin 30 wineserver -w
 vin 30 wineserver -p
+vin 300 wine wineboot -i
 
 # --- The simulated controller on a pseudo-terminal, mapped to two COM ports ---------------
 journal=$travail/simulateur.log
