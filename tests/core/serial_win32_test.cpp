@@ -1,0 +1,290 @@
+// The serial link's Win32 backend against the simulated controller, under Wine:
+// scripts/test-windows.sh starts veldra-sim on a pseudo-terminal, maps it to the COM ports named
+// in VELDRA_PORT and VELDRA_PORT_LONG, and passes the simulator's log in VELDRA_JOURNAL.
+#include "serial.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace std::chrono_literals;
+using Horloge = std::chrono::steady_clock;
+
+const std::string TableDuSimulateur = "0 10 20 40 60 110 160 200 255#";
+
+class LiaisonWin32 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char *c = std::getenv("VELDRA_PORT");
+        const char *l = std::getenv("VELDRA_PORT_LONG");
+        const char *j = std::getenv("VELDRA_JOURNAL");
+        if (!c || !l || !j)
+            GTEST_SKIP() << "VELDRA_PORT, VELDRA_PORT_LONG and VELDRA_JOURNAL not set: run by "
+                            "scripts/test-windows.sh";
+        portCourt = c;
+        portLong = l;
+        journal = j;
+    }
+
+    void TearDown() override { FermerPort(); }
+
+    static std::uint8_t Ouvrir(const std::string &port)
+    {
+        return OuvrirPort(port.c_str(), 9600, 8, PariteAucune, UnBitStop);
+    }
+
+    static std::uint8_t Ecrire(const std::string &octets)
+    {
+        return EcrirePort(octets.data(), static_cast<std::int32_t>(octets.size()));
+    }
+
+    // The link never waits, so the test does: it reads what is waiting until `attendus` bytes
+    // came or 5 s passed.
+    static std::string LireJusqua(std::size_t attendus)
+    {
+        std::string recu;
+        const auto limite = Horloge::now() + 5s;
+        while (recu.size() < attendus && Horloge::now() < limite) {
+            char tampon[256];
+            std::int32_t n = -1;
+            if (LirePort(tampon, sizeof tampon, &n) != PortOk || n < 0)
+                break;
+            recu.append(tampon, static_cast<std::size_t>(n));
+            if (n == 0)
+                Sleep(10);
+        }
+        return recu;
+    }
+
+    std::vector<std::string> LignesDuJournal() const
+    {
+        std::vector<std::string> lignes;
+        std::ifstream fichier(journal);
+        for (std::string ligne; std::getline(fichier, ligne);)
+            lignes.push_back(ligne);
+        return lignes;
+    }
+
+    // The simulator's log from line `debut` on, once it holds `nombre` lines past it (5 s at
+    // most).
+    std::vector<std::string> NouvellesLignes(std::size_t debut, std::size_t nombre) const
+    {
+        const auto limite = Horloge::now() + 5s;
+        std::vector<std::string> lignes = LignesDuJournal();
+        while (lignes.size() < debut + nombre && Horloge::now() < limite) {
+            Sleep(10);
+            lignes = LignesDuJournal();
+        }
+        return {lignes.begin() + static_cast<std::ptrdiff_t>(std::min(debut, lignes.size())),
+                lignes.end()};
+    }
+
+    // Leaves the table's answer waiting in the input queue, does `action`, and tells how many
+    // bytes a read of at most 100 then takes.
+    std::int32_t EnAttenteApres(const std::function<void()> &action) const
+    {
+        const std::size_t debut = LignesDuJournal().size();
+        EXPECT_EQ(Ecrire("#:ZPG#"), PortOk);
+        EXPECT_EQ(NouvellesLignes(debut, 1).size(), 1u);
+        // The simulator answers right after it logs; give the answer time to cross the line.
+        Sleep(500);
+        action();
+        char tampon[100];
+        std::int32_t recus = -1;
+        EXPECT_EQ(LirePort(tampon, sizeof tampon, &recus), PortOk);
+        return recus;
+    }
+
+    std::string portCourt, portLong, journal;
+};
+
+TEST_F(LiaisonWin32, ProbeAndTableReadThroughBothAShortAndALongPortName)
+{
+    for (const std::string &port : {portCourt, portLong}) {
+        SCOPED_TRACE(port);
+        ASSERT_EQ(Ouvrir(port), PortOk);
+        EXPECT_EQ(Ecrire("#\x06"), PortOk);
+        EXPECT_EQ(LireJusqua(1), "P");
+        EXPECT_EQ(Ecrire("#:ZPG#"), PortOk);
+        EXPECT_EQ(LireJusqua(TableDuSimulateur.size()), TableDuSimulateur);
+        FermerPort();
+    }
+}
+
+TEST_F(LiaisonWin32, TheControllerReceivesExactlyTheBytesWritten)
+{
+    // Zero bytes and the XON/XOFF characters go through as data: no flow control, no stripping.
+    // Entries 0 and 8 already hold 0 and 255, so the simulator's table stays as it was.
+    const std::pair<std::string, std::string> cas[] = {
+        {"#\x06", "<23 06>"},
+        {"#:ZPG#", "#:ZPG#"},
+        {"#:ZP 0 0#", "#:ZP 0 0#"},
+        {"#:ZP 8 255#", "#:ZP 8 255#"},
+        {std::string("\x00\x11\x13\xff", 4), "<00 11 13 ff>"},
+        {"#:Zr#", "#:Zr#"},
+    };
+    const std::size_t debut = LignesDuJournal().size();
+    ASSERT_EQ(Ouvrir(portCourt), PortOk);
+    std::vector<std::string> prevues;
+    for (const auto &[octets, ligne] : cas) {
+        EXPECT_EQ(Ecrire(octets), PortOk) << ligne;
+        prevues.push_back(ligne);
+    }
+    EXPECT_EQ(NouvellesLignes(debut, prevues.size()), prevues);
+}
+
+TEST_F(LiaisonWin32, ReadTakesOnlyWhatIsWaitingUpToTheMaximum)
+{
+    ASSERT_EQ(Ouvrir(portCourt), PortOk);
+
+    // Nothing waiting: 0 at once, a count of 0, the buffer untouched.
+    char tampon[100];
+    std::fill(std::begin(tampon), std::end(tampon), '~');
+    std::int32_t recus = -1;
+    EXPECT_EQ(LirePort(tampon, sizeof tampon, &recus), PortOk);
+    EXPECT_EQ(recus, 0);
+    EXPECT_EQ(std::string(tampon, sizeof tampon), std::string(sizeof tampon, '~'));
+
+    // Five table requests: 150 bytes of answers come back; once they are all waiting, a read of
+    // at most 100 takes 100 and the next one the other 50.
+    const std::size_t debut = LignesDuJournal().size();
+    std::string requetes, reponses;
+    for (int i = 0; i < 5; ++i) {
+        requetes += "#:ZPG#";
+        reponses += TableDuSimulateur;
+    }
+    ASSERT_EQ(Ecrire(requetes), PortOk);
+    ASSERT_EQ(NouvellesLignes(debut, 5).size(), 5u);
+    // The simulator answers right after it logs; give the answers time to cross the line.
+    Sleep(500);
+    EXPECT_EQ(LirePort(tampon, sizeof tampon, &recus), PortOk);
+    ASSERT_EQ(recus, 100);
+    std::string recu(tampon, 100);
+    EXPECT_EQ(LirePort(tampon, sizeof tampon, &recus), PortOk);
+    ASSERT_EQ(recus, 50);
+    recu.append(tampon, 50);
+    EXPECT_EQ(recu, reponses);
+
+    // One byte waiting, a maximum of 100: that byte alone.
+    ASSERT_EQ(Ecrire("\x06"), PortOk);
+    Sleep(500);
+    EXPECT_EQ(LirePort(tampon, sizeof tampon, &recus), PortOk);
+    EXPECT_EQ(recus, 1);
+    EXPECT_EQ(tampon[0], 'P');
+}
+
+TEST_F(LiaisonWin32, PurgeAndOpenDiscardTheAnswersWaiting)
+{
+    ASSERT_EQ(Ouvrir(portCourt), PortOk);
+    const auto taille = static_cast<std::int32_t>(TableDuSimulateur.size());
+    const auto rien = [] {};
+    const auto purger = [] { EXPECT_EQ(PurgerPort(), PortOk); };
+    const auto rouvrir = [this] {
+        FermerPort();
+        EXPECT_EQ(Ouvrir(portCourt), PortOk);
+    };
+    // With nothing done the answer waits to be read; a purge or a new open discards it.
+    EXPECT_EQ(EnAttenteApres(rien), taille);
+    EXPECT_EQ(EnAttenteApres(purger), 0);
+    EXPECT_EQ(EnAttenteApres(rouvrir), 0);
+
+    // Without a port: purging reports success and closing, even twice, does nothing.
+    FermerPort();
+    FermerPort();
+    EXPECT_EQ(PurgerPort(), PortOk);
+    EXPECT_EQ(Ecrire("#:ZPG#"), PortAbsent);
+}
+
+TEST_F(LiaisonWin32, NamesThatAreNoPortFailToOpenAndHoldNothing)
+{
+    // A file the open could reach through "\\.\" if the name were not checked.
+    const std::string fichier = "C:\\veldra-pas-un-port.txt";
+    std::ofstream(fichier) << "pas un port\n";
+    const std::string noms[] = {
+        "COM77", // no such device
+        "",
+        fichier,
+        portCourt + "\\..\\" + portCourt,
+    };
+    for (const std::string &nom : noms) {
+        SCOPED_TRACE(nom);
+        EXPECT_EQ(Ouvrir(nom), PortAbsent);
+        EXPECT_EQ(EtatPort(), PortAbsent);
+        EXPECT_EQ(Ecrire("#:ZPG#"), PortAbsent);
+        std::int32_t recus = 42;
+        char tampon[1];
+        EXPECT_EQ(LirePort(tampon, sizeof tampon, &recus), PortAbsent);
+        EXPECT_EQ(recus, 42);
+        FermerPort();
+    }
+    DeleteFileA(fichier.c_str());
+}
+
+TEST_F(LiaisonWin32, OpenAppliesTheControllersLineSettings)
+{
+    const std::string chemin = "\\\\.\\" + portCourt;
+    const auto ouvrirDirectement = [&] {
+        return CreateFileA(chemin.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           0, nullptr);
+    };
+
+    // Leave the device with other settings first, so that what is read back is the open's doing.
+    HANDLE poignee = ouvrirDirectement();
+    ASSERT_NE(poignee, INVALID_HANDLE_VALUE);
+    DCB autre{};
+    autre.DCBlength = sizeof autre;
+    ASSERT_TRUE(GetCommState(poignee, &autre));
+    autre.BaudRate = CBR_19200;
+    autre.ByteSize = 7;
+    autre.Parity = EVENPARITY;
+    autre.StopBits = TWOSTOPBITS;
+    autre.fDtrControl = DTR_CONTROL_DISABLE;
+    autre.fRtsControl = RTS_CONTROL_DISABLE;
+    ASSERT_TRUE(SetCommState(poignee, &autre));
+    CloseHandle(poignee);
+
+    // The device keeps the settings of the last open once it is closed: read them back after
+    // the link's own open and close, since the link holds the port exclusively meanwhile.
+    ASSERT_EQ(Ouvrir(portCourt), PortOk);
+    FermerPort();
+    poignee = ouvrirDirectement();
+    ASSERT_NE(poignee, INVALID_HANDLE_VALUE);
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    ASSERT_TRUE(GetCommState(poignee, &dcb));
+    CloseHandle(poignee);
+
+    EXPECT_EQ(dcb.BaudRate, 9600u);
+    EXPECT_EQ(dcb.ByteSize, 8);
+    EXPECT_EQ(dcb.Parity, NOPARITY);
+    EXPECT_EQ(dcb.StopBits, ONESTOPBIT);
+    EXPECT_EQ(dcb.fOutxCtsFlow, 0u);
+    EXPECT_EQ(dcb.fOutxDsrFlow, 0u);
+    EXPECT_EQ(dcb.fOutX, 0u);
+    EXPECT_EQ(dcb.fInX, 0u);
+    // On a pseudo-terminal Wine cannot read the modem lines back and reports DTR and RTS
+    // enabled whatever was set; on Windows these two check the open's settings.
+    EXPECT_EQ(dcb.fDtrControl, static_cast<DWORD>(DTR_CONTROL_ENABLE));
+    EXPECT_EQ(dcb.fRtsControl, static_cast<DWORD>(RTS_CONTROL_ENABLE));
+    // Wine's serial driver keeps no abort-on-error setting: there GetCommState always reads 0.
+    const bool sousWine =
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+    if (!sousWine) {
+        EXPECT_EQ(dcb.fAbortOnError, 1u);
+    }
+}
+
+} // namespace
