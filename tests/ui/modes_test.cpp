@@ -1,12 +1,13 @@
 // The operating modes, the linearisation box and the step timer, each command reaching the
 // simulated controller in an exchange of its own.
 #include "ApplicationTestMain.h"
+#include "Bench.h"
 #include "ModalBoxes.h"
-#include "Simulator.h"
-#include "WindowHelpers.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
+
+#include <optional>
 
 namespace
 {
@@ -29,22 +30,13 @@ class ModesTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Simulator> controller;
-    std::unique_ptr<TForm1> window;
+    std::optional<Bench> bench;
+    TForm1 &window() { return *bench->window; }
+    Simulator &controller() { return bench->controller; }
 
 private slots:
-    void init()
-    {
-        controller = std::make_unique<Simulator>();
-        window = demarrer();
-        choisirPort(*window, controller->port());
-    }
-
-    void cleanup()
-    {
-        window.reset();
-        controller.reset();
-    }
+    void init() { bench.emplace(); }
+    void cleanup() { bench.reset(); }
 
     void eachModeSendsItsCommand_data()
     {
@@ -71,31 +63,31 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QStringList, sent);
         if (checkedBefore) {
-            QTest::mouseClick(linearisation(*window), Qt::LeftButton);
-            QTRY_COMPARE(controller->commands(), QStringList{"#:Zi#"});
+            QTest::mouseClick(linearisation(window()), Qt::LeftButton);
+            QTRY_COMPARE(controller().commands(), QStringList{"#:Zi#"});
             sent.prepend(QStringLiteral("#:Zi#"));
         }
-        choisir(*window, button);
-        QTRY_COMPARE(controller->commands(), sent);
-        QCOMPARE(window->modeReglage(), mode);
-        QVERIFY(linearisation(*window)->isChecked() == (checkedBefore || mode == 0 || mode == 8));
-        QVERIFY(control<QRadioButton>(*window, button)->isChecked());
+        choisir(window(), button);
+        QTRY_COMPARE(controller().commands(), sent);
+        QCOMPARE(window().modeReglage(), mode);
+        QVERIFY(linearisation(window())->isChecked() == (checkedBefore || mode == 0 || mode == 8));
+        QVERIFY(control<QRadioButton>(window(), button)->isChecked());
 
         // Back to mode 1, and a click on the mode already chosen, which sends nothing.
-        choisir(*window, QStringLiteral("RadioButton1"));
-        choisir(*window, QStringLiteral("RadioButton1"));
+        choisir(window(), QStringLiteral("RadioButton1"));
+        choisir(window(), QStringLiteral("RadioButton1"));
         sent << QStringLiteral("#:ZPA1#");
-        QTRY_COMPARE(controller->commands(), sent);
+        QTRY_COMPARE(controller().commands(), sent);
         QTest::qWait(50);
-        QCOMPARE(controller->commands(), sent);
-        QCOMPARE(window->modeReglage(), 1);
+        QCOMPARE(controller().commands(), sent);
+        QCOMPARE(window().modeReglage(), 1);
     }
 
     void theLinearisationBoxSendsItsState()
     {
-        QTest::mouseClick(linearisation(*window), Qt::LeftButton);
-        QTest::mouseClick(linearisation(*window), Qt::LeftButton);
-        QTRY_COMPARE(controller->commands(), (QStringList{"#:Zi#", "#:Zr#"}));
+        QTest::mouseClick(linearisation(window()), Qt::LeftButton);
+        QTest::mouseClick(linearisation(window()), Qt::LeftButton);
+        QTRY_COMPARE(controller().commands(), (QStringList{"#:Zi#", "#:Zr#"}));
     }
 
     void withoutAPortEachModeIsStillRecorded_data()
@@ -112,14 +104,14 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(int, mode);
-        choisirPort(*window, QStringLiteral("absent"));
+        choisirPort(window(), QStringLiteral("absent"));
         ModalBoxes boxes;
-        choisir(*window, button);
+        choisir(window(), button);
         QCOMPARE(boxes.texts(), QStringList{PortFerme});
-        QCOMPARE(window->modeReglage(), mode);
-        QVERIFY(control<QRadioButton>(*window, button)->isChecked());
-        QVERIFY(!linearisation(*window)->isChecked());
-        QVERIFY(!window->stepTimerActive());
+        QCOMPARE(window().modeReglage(), mode);
+        QVERIFY(control<QRadioButton>(window(), button)->isChecked());
+        QVERIFY(!linearisation(window())->isChecked());
+        QVERIFY(!window().stepTimerActive());
     }
 
     // The step timer runs only until the window is first activated: a window that is never
@@ -127,10 +119,10 @@ private slots:
     void theStepTimerCyclesSevenEightNineEightAndSkipsNoValueOnFailure()
     {
         TForm1 hidden;
-        choisirPort(hidden, controller->port());
+        choisirPort(hidden, controller().port());
         ModalBoxes boxes;
-        boxes.whileOpen = [&](const ShownBox &) { choisirPort(hidden, controller->port()); };
-        const auto steps = [&] { return controller->commands().filter(QStringLiteral("#:Zp")); };
+        boxes.whileOpen = [&](const ShownBox &) { choisirPort(hidden, controller().port()); };
+        const auto steps = [&] { return controller().commands().filter(QStringLiteral("#:Zp")); };
         QTRY_COMPARE_WITH_TIMEOUT(steps().size(), 2, 5000);
         choisirPort(hidden, QStringLiteral("absent"));
         QTRY_COMPARE_WITH_TIMEOUT(steps().size(), 4, 5000);

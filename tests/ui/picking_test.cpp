@@ -1,13 +1,13 @@
 // Picking a point of the curve, dragging it sideways and dropping it, with each write reaching
 // the simulated controller.
 #include "ApplicationTestMain.h"
+#include "Bench.h"
 #include "ModalBoxes.h"
-#include "Simulator.h"
-#include "WindowHelpers.h"
 
 #include <QRadioButton>
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -48,135 +48,126 @@ class PickingTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Simulator> controller;
-    std::unique_ptr<TForm1> window;
+    std::optional<Bench> bench;
+    TForm1 &window() { return *bench->window; }
+    Simulator &controller() { return bench->controller; }
 
 private slots:
-    void init()
-    {
-        controller = std::make_unique<Simulator>();
-        window = demarrer();
-        choisirPort(*window, controller->port());
-    }
-
-    void cleanup()
-    {
-        window.reset();
-        controller.reset();
-    }
+    void init() { bench.emplace(); }
+    void cleanup() { bench.reset(); }
 
     void aPickThenADropWritesTheUnchangedValue()
     {
-        clickAt(*window, centreOf(*window, 3));
-        QCOMPARE(window->pointSelectionne(), 3);
-        QCOMPARE(chart(*window)->points()[3].color, QColor(Qt::black));
-        QVERIFY(controller->commands().isEmpty());
+        clickAt(window(), centreOf(window(), 3));
+        QCOMPARE(window().pointSelectionne(), 3);
+        QCOMPARE(chart(window())->points()[3].color, QColor(Qt::black));
+        QVERIFY(controller().commands().isEmpty());
 
-        clickAt(*window, centreOf(*window, 3));
-        QTRY_COMPARE(controller->commands(), QStringList{"#:ZP 3 40#"});
-        QCOMPARE(window->pointSelectionne(), -1);
-        for (const auto &point : chart(*window)->points())
+        clickAt(window(), centreOf(window(), 3));
+        QTRY_COMPARE(controller().commands(), QStringList{"#:ZP 3 40#"});
+        QCOMPARE(window().pointSelectionne(), -1);
+        for (const auto &point : chart(window())->points())
             QCOMPARE(point.color, QColor(Qt::red));
     }
 
     void aClickOnNothingChangesNothing()
     {
-        clickAt(*window, QPoint(5, 5));
-        moveTo(*window, centreOf(*window, 4).x() + 30);
-        QCOMPARE(window->pointSelectionne(), -1);
-        QCOMPARE(window->tablePwm(), TableDeDepart);
+        clickAt(window(), QPoint(5, 5));
+        moveTo(window(), centreOf(window(), 4).x() + 30);
+        QCOMPARE(window().pointSelectionne(), -1);
+        QCOMPARE(window().tablePwm(), TableDeDepart);
         QTest::qWait(50);
-        QVERIFY(controller->commands().isEmpty());
+        QVERIFY(controller().commands().isEmpty());
     }
 
     void inModeOneEveryMoveIsWrittenAsItHappens()
     {
-        clickAt(*window, centreOf(*window, 4));
-        const int s = chart(*window)->bottomAxisStart();
+        clickAt(window(), centreOf(window(), 4));
+        const int s = chart(window())->bottomAxisStart();
         const QList<int> columns{s + 100, s + 101, s + 40};
         QStringList expected;
         for (int x : columns) {
-            moveTo(*window, x, 10 + x % 300);
-            expected << QStringLiteral("#:ZP 4 %1#").arg(valueAt(*window, x));
+            moveTo(window(), x, 10 + x % 300);
+            expected << QStringLiteral("#:ZP 4 %1#").arg(valueAt(window(), x));
         }
-        QCOMPARE(window->tablePwm()[4], valueAt(*window, s + 40));
-        QCOMPARE(edit(*window, 4)->text(), QString::number(valueAt(*window, s + 40)));
-        QCOMPARE(spin(*window, 4)->position(), valueAt(*window, s + 40));
-        QCOMPARE(window->pointSelectionne(), 4);
+        QCOMPARE(window().tablePwm()[4], valueAt(window(), s + 40));
+        QCOMPARE(edit(window(), 4)->text(), QString::number(valueAt(window(), s + 40)));
+        QCOMPARE(spin(window(), 4)->position(), valueAt(window(), s + 40));
+        QCOMPARE(window().pointSelectionne(), 4);
 
-        clickAt(*window, QPoint(s + 40, 200));
-        expected << QStringLiteral("#:ZP 4 %1#").arg(valueAt(*window, s + 40));
-        QTRY_COMPARE(controller->commands(), expected);
+        clickAt(window(), QPoint(s + 40, 200));
+        expected << QStringLiteral("#:ZP 4 %1#").arg(valueAt(window(), s + 40));
+        QTRY_COMPARE(controller().commands(), expected);
     }
 
     void inAnotherModeOnlyTheDropWrites()
     {
-        QTest::mouseClick(control<QRadioButton>(*window, QStringLiteral("RadioButtonPwm0")),
+        QTest::mouseClick(control<QRadioButton>(window(), QStringLiteral("RadioButtonPwm0")),
                           Qt::LeftButton);
-        QTRY_COMPARE(controller->commands().size(), 3);
-        QCOMPARE(window->modeReglage(), 0);
+        QTRY_COMPARE(controller().commands().size(), 3);
+        QCOMPARE(window().modeReglage(), 0);
 
-        clickAt(*window, centreOf(*window, 0));
-        const int s = chart(*window)->bottomAxisStart();
-        moveTo(*window, s + 30);
-        moveTo(*window, s + 20);
-        QCOMPARE(window->tablePwm()[0], valueAt(*window, s + 20));
+        clickAt(window(), centreOf(window(), 0));
+        const int s = chart(window())->bottomAxisStart();
+        moveTo(window(), s + 30);
+        moveTo(window(), s + 20);
+        QCOMPARE(window().tablePwm()[0], valueAt(window(), s + 20));
         QTest::qWait(50);
-        QCOMPARE(since(*controller, 3), QStringList{});
+        QCOMPARE(since(controller(), 3), QStringList{});
 
-        clickAt(*window, QPoint(s + 20, 50));
-        QTRY_COMPARE(since(*controller, 3),
-                     QStringList{QStringLiteral("#:ZP 0 %1#").arg(valueAt(*window, s + 20))});
+        clickAt(window(), QPoint(s + 20, 50));
+        QTRY_COMPARE(since(controller(), 3),
+                     QStringList{QStringLiteral("#:ZP 0 %1#").arg(valueAt(window(), s + 20))});
     }
 
     void movesBeyondTheAxisEndsAreIgnored()
     {
         leaveModeOne();
-        clickAt(*window, centreOf(*window, 6));
-        const int s = chart(*window)->bottomAxisStart();
-        const int e = chart(*window)->bottomAxisEnd();
-        moveTo(*window, s - 1);
-        QCOMPARE(window->tablePwm()[6], 160);
-        moveTo(*window, e);
-        QCOMPARE(window->tablePwm()[6], 255);
-        moveTo(*window, e + 1);
-        QCOMPARE(window->tablePwm()[6], 255);
-        moveTo(*window, s);
-        QCOMPARE(window->tablePwm()[6], 0);
-        QCOMPARE(window->pointSelectionne(), 6);
+        clickAt(window(), centreOf(window(), 6));
+        const int s = chart(window())->bottomAxisStart();
+        const int e = chart(window())->bottomAxisEnd();
+        moveTo(window(), s - 1);
+        QCOMPARE(window().tablePwm()[6], 160);
+        moveTo(window(), e);
+        QCOMPARE(window().tablePwm()[6], 255);
+        moveTo(window(), e + 1);
+        QCOMPARE(window().tablePwm()[6], 255);
+        moveTo(window(), s);
+        QCOMPARE(window().tablePwm()[6], 0);
+        QCOMPARE(window().pointSelectionne(), 6);
     }
 
     void aPickGoesToTheEntryWhosePointWasClicked()
     {
-        window = demarrer([](TForm1 &w) { edit(w, 3)->setText(QStringLiteral("100")); });
-        choisirPort(*window, controller->port());
+        bench->window = demarrer([](TForm1 &w) { edit(w, 3)->setText(QStringLiteral("100")); });
+        choisirPort(window(), controller().port());
         // Along the curve PWM4 (60) now comes before PWM3 (100).
-        clickAt(*window, centreOf(*window, 3));
-        QCOMPARE(window->pointSelectionne(), 3);
-        clickAt(*window, QPoint(1, 1));
-        clickAt(*window, centreOf(*window, 4));
-        QCOMPARE(window->pointSelectionne(), 4);
+        clickAt(window(), centreOf(window(), 3));
+        QCOMPARE(window().pointSelectionne(), 3);
+        clickAt(window(), QPoint(1, 1));
+        clickAt(window(), centreOf(window(), 4));
+        QCOMPARE(window().pointSelectionne(), 4);
     }
 
     void aFailedWriteKeepsTheNewValueAndThePick()
     {
-        choisirPort(*window, QStringLiteral("absent"));
+        choisirPort(window(), QStringLiteral("absent"));
         ModalBoxes boxes;
-        clickAt(*window, centreOf(*window, 2));
-        const int s = chart(*window)->bottomAxisStart();
-        moveTo(*window, s + 90);
+        clickAt(window(), centreOf(window(), 2));
+        const int s = chart(window())->bottomAxisStart();
+        moveTo(window(), s + 90);
         QCOMPARE(boxes.texts(), QStringList{"Impossible d'ouvrir le port COM\n\n"});
-        QCOMPARE(window->tablePwm()[2], valueAt(*window, s + 90));
-        QCOMPARE(window->pointSelectionne(), 2);
+        QCOMPARE(window().tablePwm()[2], valueAt(window(), s + 90));
+        QCOMPARE(window().pointSelectionne(), 2);
     }
 
 private:
     // Leaves mode 1 for a mode in which moves are not written, so that only the table counts.
     void leaveModeOne()
     {
-        QTest::mouseClick(control<QRadioButton>(*window, QStringLiteral("RadioButton2")),
+        QTest::mouseClick(control<QRadioButton>(window(), QStringLiteral("RadioButton2")),
                           Qt::LeftButton);
-        QCOMPARE(window->modeReglage(), 2);
+        QCOMPARE(window().modeReglage(), 2);
     }
 };
 
