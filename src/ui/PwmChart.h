@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QWidget>
 
+class QPainter;
+
 class PwmChart : public QWidget
 {
     Q_OBJECT
@@ -79,8 +81,8 @@ private:
     QRect axesArea() const;
     int xPixel(double value) const;
     int yPixel(double value) const;
-    void drawAxes(class QPainter &painter) const;
-    void drawSeries(class QPainter &painter) const;
+    void drawAxes(QPainter &painter) const;
+    void drawSeries(QPainter &painter) const;
 
     QString title_;
     QString bottomTitle_;
