@@ -5,6 +5,10 @@
 #include "Simulator.h"
 #include "WindowHelpers.h"
 
+#include <QObject>
+
+#include <optional>
+
 struct Bench {
     explicit Bench(const QStringList &options = {}) : controller(options), window(demarrer())
     {
@@ -13,4 +17,20 @@ struct Bench {
 
     Simulator controller;
     std::unique_ptr<TForm1> window;
+};
+
+// A test class each of whose test functions runs on a bench of its own.
+class BenchTest : public QObject
+{
+    Q_OBJECT
+
+protected:
+    TForm1 &window() { return *bench->window; }
+    Simulator &controller() { return bench->controller; }
+
+    std::optional<Bench> bench;
+
+private slots:
+    void init() { bench.emplace(); }
+    void cleanup() { bench.reset(); }
 };

@@ -7,8 +7,6 @@
 #include <QCheckBox>
 #include <QRadioButton>
 
-#include <optional>
-
 namespace
 {
 
@@ -26,18 +24,11 @@ QCheckBox *linearisation(QWidget &window)
 
 } // namespace
 
-class ModesTest : public QObject
+class ModesTest : public BenchTest
 {
     Q_OBJECT
 
-    std::optional<Bench> bench;
-    TForm1 &window() { return *bench->window; }
-    Simulator &controller() { return bench->controller; }
-
 private slots:
-    void init() { bench.emplace(); }
-    void cleanup() { bench.reset(); }
-
     void eachModeSendsItsCommand_data()
     {
         QTest::addColumn<QString>("button");

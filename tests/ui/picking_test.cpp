@@ -7,7 +7,6 @@
 #include <QRadioButton>
 
 #include <cmath>
-#include <optional>
 
 namespace
 {
@@ -44,18 +43,11 @@ QStringList since(const Simulator &controller, qsizetype skip)
 
 } // namespace
 
-class PickingTest : public QObject
+class PickingTest : public BenchTest
 {
     Q_OBJECT
 
-    std::optional<Bench> bench;
-    TForm1 &window() { return *bench->window; }
-    Simulator &controller() { return bench->controller; }
-
 private slots:
-    void init() { bench.emplace(); }
-    void cleanup() { bench.reset(); }
-
     void aPickThenADropWritesTheUnchangedValue()
     {
         clickAt(window(), centreOf(window(), 3));
