@@ -8,3 +8,7 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)"
 # The core again, built for Windows and run under Wine against the simulated controller.
 scripts/test-windows.sh
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+scripts/test-sanitizers.sh
+# Each fuzz target for a bounded number of runs (scripts/fuzz.sh runs them as long as asked).
+scripts/fuzz.sh 50000
