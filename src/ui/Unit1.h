@@ -63,7 +63,7 @@ private:
     void EnvoyerDansUnEchange(std::string_view commande);
 
     QTimer *Timer1;
-    QFileDialog *SaveFile;
+    QFileDialog *SaveFile = nullptr;
     QString dernierFichierChoisi_;
     bool activationFaite_ = false;
     bool tickEnCours_ = false;
