@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -58,8 +59,9 @@ std::string NomPortActuel()
     return NomPort;
 }
 
-TForm1::TForm1(QWidget *parent)
-    : QWidget(parent), Timer1(new QTimer(this)), SaveFile(new QFileDialog(this))
+TForm1::TForm1(OptionsLancement options, QWidget *parent)
+    : QWidget(parent), Options(std::move(options)), Timer1(new QTimer(this)),
+      SaveFile(new QFileDialog(this))
 {
     setupUi(this);
     move(14, 26);
@@ -139,6 +141,8 @@ void TForm1::FormActivate()
         UpDownsPwm[i]->setPosition(TablePwm[i]);
     }
     ListerPorts(ComboBoxPort);
+    if (Options.port)
+        ComboBoxPort->setEditText(*Options.port);
     ComboBoxPortChange(ComboBoxPort->currentText());
     InitGraphe();
 }
