@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "DialogueFichier.h"
 #include "Horloge.h"
 #include "ListerPorts.h"
 #include "Messages.h"
@@ -60,8 +61,7 @@ std::string NomPortActuel()
 }
 
 TForm1::TForm1(OptionsLancement options, QWidget *parent)
-    : QWidget(parent), Options(std::move(options)), Timer1(new QTimer(this)),
-      SaveFile(new QFileDialog(this))
+    : QWidget(parent), Options(std::move(options)), Timer1(new QTimer(this))
 {
     setupUi(this);
     move(14, 26);
@@ -74,9 +74,6 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
                             legende->height());
     }
     ComboBoxPort->setEditText(PortParDefaut);
-
-    SaveFile->setAcceptMode(QFileDialog::AcceptSave);
-    SaveFile->setOption(QFileDialog::DontConfirmOverwrite);
 
     const std::array<UpDown *, 9> spins{UpDown1, UpDown2, UpDown3, UpDown4, UpDown5,
                                         UpDown6, UpDown7, UpDown8, UpDown9};
@@ -318,7 +315,9 @@ void TForm1::Timer1Timer()
 
 void TForm1::Button1Click()
 {
-    SaveFile->setNameFilter(QStringLiteral("PWM VELDRA  (*.txt)"));
+    // Built on first use: a dialog costs the start-up its icons and a listing of the folder.
+    if (!SaveFile)
+        SaveFile = CreerDialogueFichier(this, QFileDialog::AcceptSave);
     if (!dernierFichierChoisi_.isEmpty())
         SaveFile->selectFile(dernierFichierChoisi_);
     if (SaveFile->exec() != QDialog::Accepted || SaveFile->selectedFiles().isEmpty())

@@ -66,7 +66,7 @@ private:
 
     const OptionsLancement Options;
     QTimer *Timer1;
-    QFileDialog *SaveFile;
+    QFileDialog *SaveFile = nullptr;
     QString dernierFichierChoisi_;
     bool activationFaite_ = false;
     bool tickEnCours_ = false;

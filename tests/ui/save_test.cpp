@@ -95,6 +95,14 @@ private slots:
         horloge_pour_tests::fixerMaintenant([] { return le15Decembre(14, 5, 9); });
     }
 
+    void theSaveDialogWaitsForTheFirstSave()
+    {
+        QVERIFY(window->findChildren<QFileDialog *>().isEmpty());
+        sauver(QString());
+        sauver(QString());
+        QCOMPARE(window->findChildren<QFileDialog *>().size(), 1);
+    }
+
     void theTableIsSavedWithTheDateAndThreeByteLineEnds()
     {
         sauver(chemin(QStringLiteral("table.txt")));
