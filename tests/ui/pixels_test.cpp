@@ -73,7 +73,9 @@ class PixelsTest : public BenchTest
     // the chart (and the window, when asked) match the references of the step `nom`.
     void verifier(const QString &nom, bool aussiLaFenetre)
     {
-        QCoreApplication::processEvents();
+        // The chart works out what moved in one pass of the event loop and repaints in the next.
+        for (int passe = 0; passe < 3; ++passe)
+            QCoreApplication::processEvents();
         const QImage entiere = image(window().grab());
         const QImage ecran = image(window().screen()->grabWindow(window().winId()));
         const QString ecart = difference(ecran, entiere);
