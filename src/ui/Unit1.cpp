@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -70,7 +71,8 @@ std::string NomPortActuel()
     return NomPort;
 }
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
+TForm1::TForm1(OptionsLancement options, QWidget *parent)
+    : QWidget(parent), Options(std::move(options)), Timer1(new QTimer(this))
 {
     setupUi(this);
     move(14, 26);
@@ -147,6 +149,8 @@ void TForm1::FormActivate()
         UpDownsPwm[i]->setPosition(TablePwm[i]);
     }
     ListerPorts(ComboBoxPort);
+    if (Options.port)
+        ComboBoxPort->setEditText(*Options.port);
     ComboBoxPortChange(ComboBoxPort->currentText());
     InitGraphe();
 }
