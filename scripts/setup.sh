@@ -9,6 +9,7 @@ packages=(
     xvfb xauth fonts-dejavu-core fonts-liberation2
     clang-14 libclang-rt-14-dev llvm-14
     libbenchmark-dev xdotool
+    dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

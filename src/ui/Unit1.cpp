@@ -4,6 +4,7 @@
 #include "Horloge.h"
 #include "ListerPorts.h"
 #include "Messages.h"
+#include "RelirePorts.h"
 #include "serial.h"
 #include "str_to_int.h"
 #include "table_file.h"
@@ -53,6 +54,17 @@ void AttendreReponse()
     QApplication::restoreOverrideCursor();
 }
 
+// Shows the value in the edit box. A box that already shows it, untouched since, is left alone:
+// rewriting it would change nothing on screen but cost a repaint at every move of a drag.
+void AfficherValeur(QLineEdit *edit, int valeur)
+{
+    const QString texte = QString::number(valeur);
+    if (edit->text() == texte && edit->cursorPosition() == texte.size() &&
+        !edit->hasSelectedText() && !edit->isUndoAvailable() && !edit->isRedoAvailable())
+        return;
+    edit->setText(texte);
+}
+
 } // namespace
 
 std::string NomPortActuel()
@@ -80,6 +92,7 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
     for (int index = 0; index < 9; ++index)
         connect(spins[index], &UpDown::clicked, this, [this, index] { UpDownClick(index); });
     connect(ComboBoxPort, &QComboBox::editTextChanged, this, &TForm1::ComboBoxPortChange);
+    connect(ComboBoxPort, &BoitePorts::listeVaSOuvrir, this, &TForm1::ComboBoxPortDropDown);
     connect(Chart1, &PwmChart::clicked, this, &TForm1::Chart1Click);
     connect(Chart1, &PwmChart::mouseMoved, this, &TForm1::Chart1MouseMove);
     connect(ButtonLecture, &QPushButton::clicked, this, &TForm1::ButtonLectureClick);
@@ -137,7 +150,7 @@ void TForm1::FormActivate()
         TablePwm[i] = static_cast<std::uint8_t>(valeur);
         UpDownsPwm[i]->setPosition(TablePwm[i]);
     }
-    ListerPorts(ComboBoxPort);
+    ListerPorts(ComboBoxPort, RacineSysfsDesPorts());
     if (Options.port)
         ComboBoxPort->setEditText(*Options.port);
     ComboBoxPortChange(ComboBoxPort->currentText());
@@ -149,11 +162,17 @@ void TForm1::ComboBoxPortChange(const QString &texte)
     NomPort = texte.left(8).toStdString();
 }
 
+// The list follows the adapters plugged in and out since start-up; the chosen port stays.
+void TForm1::ComboBoxPortDropDown()
+{
+    RelirePorts(ComboBoxPort, RacineSysfsDesPorts());
+}
+
 void TForm1::InitGraphe()
 {
     Chart1->clear();
     for (int i = 0; i < 9; ++i) {
-        EditsPwm[i]->setText(QString::number(TablePwm[i]));
+        AfficherValeur(EditsPwm[i], TablePwm[i]);
         UpDownsPwm[i]->setPosition(TablePwm[i]);
         Chart1->addPoint(TablePwm[i], i, i == PointSelectionne ? Qt::black : Qt::red);
     }
