@@ -7,6 +7,7 @@ packages=(
     libgtest-dev googletest
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
     xvfb xauth fonts-dejavu-core fonts-liberation2
+    libbenchmark-dev xdotool
 )
 
 missing=()

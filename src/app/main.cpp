@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "LigneCommande.h"
 #include "Messages.h"
 #include "Unit1.h"
 
@@ -7,8 +8,9 @@
 int main(int argc, char *argv[])
 {
     Application application(argc, argv);
+    const OptionsLancement options = LireLigneCommande(application.arguments());
     try {
-        TForm1 Form1;
+        TForm1 Form1(options);
         Form1.show();
         // A window that no window manager activates would never initialise itself.
         Form1.activateWindow();

@@ -17,7 +17,9 @@ struct Connexion {
 
 Connexion PortSerie;
 
-constexpr DWORD PurgeComplete = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
+// Only the input: purging the output would throw away the previous exchange's last commands
+// that the driver (or a USB adapter's own buffer) has accepted but not yet put on the line.
+constexpr DWORD PurgeEntree = PURGE_RXABORT | PURGE_RXCLEAR;
 
 // The controller's line: DTR and RTS on, no flow control of any kind, no parity checking, and
 // transfers ended after a line error until LirePort clears it. The flags make the word 0x5091.
@@ -61,7 +63,7 @@ std::uint8_t OuvrirPort(const char *nom, std::int32_t vitesse, std::uint8_t bits
         return PortSerie.etat = PortAbsent;
     PortSerie.poignee = poignee;
 
-    PurgeComm(poignee, PurgeComplete);
+    PurgeComm(poignee, PurgeEntree);
 
     DCB dcb = ReglagesFixes();
     dcb.BaudRate = static_cast<DWORD>(vitesse);
@@ -77,7 +79,7 @@ std::uint8_t PurgerPort()
 {
     PortSerie.etat = PortOk;
     if (PortSerie.poignee != nullptr)
-        PurgeComm(PortSerie.poignee, PurgeComplete);
+        PurgeComm(PortSerie.poignee, PurgeEntree);
     return PortSerie.etat;
 }
 
@@ -117,6 +119,8 @@ void FermerPort()
 {
     if (PortSerie.poignee == nullptr)
         return;
+    // The commands written must reach the line before the port is let go.
+    FlushFileBuffers(PortSerie.poignee);
     CloseHandle(PortSerie.poignee);
     PortSerie.poignee = nullptr;
 }

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -63,7 +64,8 @@ std::string NomPortActuel()
     return NomPort;
 }
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
+TForm1::TForm1(OptionsLancement options, QWidget *parent)
+    : QWidget(parent), Options(std::move(options)), Timer1(new QTimer(this))
 {
     setupUi(this);
     move(14, 26);
@@ -142,6 +144,8 @@ void TForm1::FormActivate()
         UpDownsPwm[i]->setPosition(TablePwm[i]);
     }
     ListerPorts(ComboBoxPort);
+    if (Options.port)
+        ComboBoxPort->setEditText(*Options.port);
     ComboBoxPortChange(ComboBoxPort->currentText());
     InitGraphe();
 }

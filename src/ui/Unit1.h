@@ -2,6 +2,7 @@
 // operating modes and the step timer, the table transfers and the table file, saved and opened.
 #pragma once
 
+#include "LigneCommande.h"
 #include "protocol.h"
 #include "ui_Unit1.h"
 
@@ -24,7 +25,8 @@ class TForm1 : public QWidget, private Ui::Form1
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    // The command line's options take effect at the first activation.
+    explicit TForm1(OptionsLancement options = {}, QWidget *parent = nullptr);
 
     const TableauPwm &tablePwm() const { return TablePwm; }
     int pointSelectionne() const { return PointSelectionne; }
@@ -64,6 +66,7 @@ private:
     bool ControleurPresent();
     void EnvoyerDansUnEchange(std::string_view commande);
 
+    const OptionsLancement Options;
     QTimer *Timer1;
     QFileDialog *SaveFile = nullptr;
     QFileDialog *OpenFile = nullptr;

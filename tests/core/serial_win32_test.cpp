@@ -78,11 +78,12 @@ protected:
         return lignes;
     }
 
-    // The simulator's log from line `debut` on, once it holds `nombre` lines past it (5 s at
-    // most).
-    std::vector<std::string> NouvellesLignes(std::size_t debut, std::size_t nombre) const
+    // The simulator's log from line `debut` on, once it holds `nombre` lines past it (`delai`
+    // at most).
+    std::vector<std::string> NouvellesLignes(std::size_t debut, std::size_t nombre,
+                                             Horloge::duration delai = 5s) const
     {
-        const auto limite = Horloge::now() + 5s;
+        const auto limite = Horloge::now() + delai;
         std::vector<std::string> lignes = LignesDuJournal();
         while (lignes.size() < debut + nombre && Horloge::now() < limite) {
             Sleep(10);
@@ -206,6 +207,27 @@ TEST_F(LiaisonWin32, PurgeAndOpenDiscardTheAnswersWaiting)
     FermerPort();
     EXPECT_EQ(PurgerPort(), PortOk);
     EXPECT_EQ(Ecrire("#:ZPG#"), PortAbsent);
+}
+
+TEST_F(LiaisonWin32, BackToBackExchangesLoseNoByte)
+{
+    // "Réglage Pwm0" makes two exchanges back to back: the operation, then the linearisation.
+    // Nothing of the first may be lost to its close or to the second open.
+    constexpr int Paires = 2000;
+    const std::size_t debut = LignesDuJournal().size();
+    int echecs = 0;
+    std::vector<std::string> prevues;
+    for (int i = 0; i < Paires; ++i) {
+        echecs += Ouvrir(portCourt) + Ecrire("#:ZPA0#");
+        FermerPort();
+        echecs += Ouvrir(portCourt) + Ecrire("#:Zi#");
+        FermerPort();
+        prevues.insert(prevues.end(), {"#:ZPA0#", "#:Zi#"});
+    }
+    EXPECT_EQ(echecs, 0);
+    const std::vector<std::string> recues = NouvellesLignes(debut, prevues.size(), 60s);
+    EXPECT_EQ(recues.size(), prevues.size());
+    EXPECT_TRUE(recues == prevues);
 }
 
 TEST_F(LiaisonWin32, NamesThatAreNoPortFailToOpenAndHoldNothing)

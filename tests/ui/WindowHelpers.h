@@ -36,11 +36,12 @@ inline PwmChart *chart(QWidget &window)
 }
 
 // A window as the program starts it: shown, then activated. `avant` runs between construction
-// and activation, as if the form had been designed so.
+// and activation, as if the form had been designed so; `options` are the command line's.
 inline std::unique_ptr<TForm1> demarrer(const std::function<void(TForm1 &)> &avant = {},
-                                        bool attendreActivation = true)
+                                        bool attendreActivation = true,
+                                        const OptionsLancement &options = {})
 {
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(options);
     if (avant)
         avant(*window);
     window->show();

@@ -1,0 +1,21 @@
+// The program's command line: the port to start with and the table file to open.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct OptionsLancement {
+    // --port NOM: the name the port box shows once the port list is filled, instead of the one
+    // the listing leaves there.
+    std::optional<QString> port;
+    // The table file named after the options; empty when none is named.
+    QString fichier;
+};
+
+// Reads the command line `arguments` (the program's name first). --help and --version are
+// answered, and a command line that makes no sense is refused, on the terminal: both end the
+// program, with exit code 0 and 1. Needs the application object, whose translation gives Qt's
+// own texts in French.
+OptionsLancement LireLigneCommande(const QStringList &arguments);

@@ -1,0 +1,136 @@
+// The command line: what the program answers on the terminal, the options it hands to the
+// window, and the window started with --port talking to the simulated controller.
+#include "ApplicationTestMain.h"
+#include "Horloge.h"
+#include "LigneCommande.h"
+#include "ModalBoxes.h"
+#include "Simulator.h"
+#include "WindowHelpers.h"
+
+#include <QComboBox>
+#include <QProcess>
+#include <QPushButton>
+
+#include <optional>
+
+namespace
+{
+
+OptionsLancement avecPort(const QString &port)
+{
+    OptionsLancement options;
+    options.port = port;
+    return options;
+}
+
+} // namespace
+
+class CommandLineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theProgramAnswersOnTheTerminal_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QStringList>("saying");
+
+        const QString usage = QStringLiteral("[options] [fichier]");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "stdout"
+                                << QStringList{usage, "--port <NOM>", "Met NOM dans la boîte Port",
+                                               "--version", "Affiche"};
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "stdout"
+                                   << QStringList{QStringLiteral("VeldraPwm " VELDRA_VERSION)};
+        QTest::newRow("unknown option") << QStringList{"--vitesse"} << 1 << "stderr"
+                                        << QStringList{"Option inconnue", "vitesse"};
+        QTest::newRow("--port without its name")
+            << QStringList{"--port"} << 1 << "stderr" << QStringList{"port"};
+        QTest::newRow("two files") << QStringList{"a.txt", "b.txt"} << 1 << "stderr"
+                                   << QStringList{"un seul fichier à la fois, pas 2."};
+    }
+
+    void theProgramAnswersOnTheTerminal()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, output);
+        QFETCH(QStringList, saying);
+
+        QProcess program;
+        program.start(QStringLiteral(VELDRA_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), exitCode);
+        const QString said = QString::fromLocal8Bit(output == QLatin1String("stdout")
+                                                        ? program.readAllStandardOutput()
+                                                        : program.readAllStandardError());
+        for (const QString &part : saying)
+            QVERIFY2(said.contains(part), qPrintable(said));
+    }
+
+    void theOptionsForTheWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<std::optional<QString>>("port");
+        QTest::addColumn<QString>("fichier");
+
+        QTest::newRow("none") << QStringList{} << std::optional<QString>() << QString();
+        QTest::newRow("--port NAME")
+            << QStringList{"--port", "ttyUSB0"} << std::optional<QString>("ttyUSB0") << QString();
+        QTest::newRow("--port=NAME and a file")
+            << QStringList{"--port=pts/3", "table.txt"} << std::optional<QString>("pts/3")
+            << QStringLiteral("table.txt");
+        QTest::newRow("a file before --port")
+            << QStringList{"/tmp/ma table.txt", "--port", "ttyS1"}
+            << std::optional<QString>("ttyS1") << QStringLiteral("/tmp/ma table.txt");
+        QTest::newRow("an empty port name")
+            << QStringList{"--port", ""} << std::optional<QString>("") << QString();
+    }
+
+    void theOptionsForTheWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(std::optional<QString>, port);
+        QFETCH(QString, fichier);
+
+        const OptionsLancement options =
+            LireLigneCommande(QStringList{QStringLiteral("VeldraPwm")} + arguments);
+        QCOMPARE(options.port, port);
+        QCOMPARE(options.fichier, fichier);
+    }
+
+    void thePortNamedOnTheCommandLineIsTheOneTheFirstReadUses()
+    {
+        horloge_pour_tests::diviserLesAttentes(20);
+        Simulator controller(
+            {QStringLiteral("--table"), QStringLiteral("5 15 25 35 45 55 65 75 85")});
+        const int listed =
+            demarrer()->findChild<QComboBox *>(QStringLiteral("ComboBoxPort"))->count();
+
+        const auto window = demarrer({}, true, avecPort(controller.port()));
+        auto *box = control<QComboBox>(*window, QStringLiteral("ComboBoxPort"));
+        QCOMPARE(box->count(), listed);
+        QCOMPARE(box->currentText(), controller.port());
+        QCOMPARE(QString::fromStdString(NomPortActuel()), controller.port());
+
+        ModalBoxes boxes;
+        QTest::mouseClick(control<QPushButton>(*window, QStringLiteral("ButtonLecture")),
+                          Qt::LeftButton);
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Lecture terminée")});
+        const TableauPwm lue{5, 15, 25, 35, 45, 55, 65, 75, 85};
+        QCOMPARE(window->tablePwm(), lue);
+    }
+
+    void aLongPortNameIsCutLikeATypedOne()
+    {
+        const auto window = demarrer({}, true, avecPort(QStringLiteral("ttyUSB0123")));
+        QCOMPARE(control<QComboBox>(*window, QStringLiteral("ComboBoxPort"))->currentText(),
+                 QStringLiteral("ttyUSB0123"));
+        QCOMPARE(NomPortActuel(), "ttyUSB01");
+    }
+};
+
+APPLICATION_TEST_MAIN(CommandLineTest)
+#include "command_line_test.moc"
