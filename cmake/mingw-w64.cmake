@@ -13,6 +13,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# The window: the Qt for MinGW that scripts/qt-mingw.sh builds, given as VELDRA_QT_MINGW. Its
+# prefix joins the find root, which otherwise holds only the MinGW sysroot; Qt's CMake files then
+# take moc, rcc and uic from the host's Qt of the same version.
+if(VELDRA_QT_MINGW)
+    list(APPEND CMAKE_FIND_ROOT_PATH ${VELDRA_QT_MINGW})
+    set(QT_HOST_PATH /usr)
+    set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()
+
 # Every .exe carries its C and C++ run time and threads, so Wine needs no MinGW DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
