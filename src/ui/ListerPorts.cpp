@@ -5,6 +5,15 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
+#include <utility>
+
+namespace
+{
+
+std::string RacineSysfs = "/sys";
+
+} // namespace
+
 void ListerPorts(QComboBox *boite, const std::string &racineSysfs)
 {
     // Filling the list is no change of the port by the user.
@@ -25,4 +34,14 @@ void ListerPorts(QComboBox *boite, const std::string &racineSysfs)
         }
         ++ajoutes;
     }
+}
+
+const std::string &RacineSysfsDesPorts()
+{
+    return RacineSysfs;
+}
+
+void ports_pour_tests::fixerRacineSysfs(std::string racine)
+{
+    RacineSysfs = std::move(racine);
 }

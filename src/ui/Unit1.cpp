@@ -6,6 +6,7 @@
 #include "LectureTable.h"
 #include "ListerPorts.h"
 #include "Messages.h"
+#include "RelirePorts.h"
 #include "serial.h"
 #include "str_to_int.h"
 #include "table_file.h"
@@ -84,6 +85,7 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
     for (int index = 0; index < 9; ++index)
         connect(spins[index], &UpDown::clicked, this, [this, index] { UpDownClick(index); });
     connect(ComboBoxPort, &QComboBox::editTextChanged, this, &TForm1::ComboBoxPortChange);
+    connect(ComboBoxPort, &BoitePorts::listeVaSOuvrir, this, &TForm1::ComboBoxPortDropDown);
     connect(Chart1, &PwmChart::clicked, this, &TForm1::Chart1Click);
     connect(Chart1, &PwmChart::mouseMoved, this, &TForm1::Chart1MouseMove);
     connect(ButtonLecture, &QPushButton::clicked, this, &TForm1::ButtonLectureClick);
@@ -143,7 +145,7 @@ void TForm1::FormActivate()
         TablePwm[i] = static_cast<std::uint8_t>(valeur);
         UpDownsPwm[i]->setPosition(TablePwm[i]);
     }
-    ListerPorts(ComboBoxPort);
+    ListerPorts(ComboBoxPort, RacineSysfsDesPorts());
     if (Options.port)
         ComboBoxPort->setEditText(*Options.port);
     ComboBoxPortChange(ComboBoxPort->currentText());
@@ -153,6 +155,12 @@ void TForm1::FormActivate()
 void TForm1::ComboBoxPortChange(const QString &texte)
 {
     NomPort = texte.left(8).toStdString();
+}
+
+// The list follows the adapters plugged in and out since start-up; the chosen port stays.
+void TForm1::ComboBoxPortDropDown()
+{
+    RelirePorts(ComboBoxPort, RacineSysfsDesPorts());
 }
 
 void TForm1::InitGraphe()

@@ -39,6 +39,7 @@ protected:
 private:
     void FormActivate();
     void ComboBoxPortChange(const QString &texte);
+    void ComboBoxPortDropDown();
     void InitGraphe();
     // UpDown1Click to UpDown9Click: spin button k serves table index k - 1.
     void UpDownClick(int index);

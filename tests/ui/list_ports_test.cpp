@@ -1,10 +1,14 @@
 // The port box filled from fixture device maps, in each state the box can be in.
 #include "ListerPorts.h"
+#include "WindowHelpers.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,16 +23,30 @@ public:
     {
         QDir root(dir_.path());
         root.mkpath(QStringLiteral("bus/serial/drivers/port"));
-        for (const QString &port : ports) {
-            const QString device = QStringLiteral("devices/%1").arg(port);
-            root.mkpath(device);
-            QFile::link(root.filePath(QStringLiteral("bus/serial/drivers/port")),
-                        root.filePath(device + QStringLiteral("/driver")));
-            root.mkpath(QStringLiteral("class/tty/") + port);
-            QFile::link(root.filePath(device),
-                        root.filePath(QStringLiteral("class/tty/%1/device").arg(port)));
-        }
         root.mkpath(QStringLiteral("class/tty"));
+        for (const QString &port : ports)
+            plug(port);
+    }
+
+    // The port appears, as when its adapter is plugged in.
+    void plug(const QString &port)
+    {
+        QDir root(dir_.path());
+        const QString device = QStringLiteral("devices/%1").arg(port);
+        root.mkpath(device);
+        QFile::link(root.filePath(QStringLiteral("bus/serial/drivers/port")),
+                    root.filePath(device + QStringLiteral("/driver")));
+        root.mkpath(QStringLiteral("class/tty/") + port);
+        QFile::link(root.filePath(device),
+                    root.filePath(QStringLiteral("class/tty/%1/device").arg(port)));
+    }
+
+    // The port goes away with its adapter.
+    void unplug(const QString &port)
+    {
+        QDir root(dir_.path());
+        QDir(root.filePath(QStringLiteral("class/tty/") + port)).removeRecursively();
+        QDir(root.filePath(QStringLiteral("devices/") + port)).removeRecursively();
     }
 
     std::string root() const { return dir_.path().toStdString(); }
@@ -43,6 +61,34 @@ QStringList entries(const QComboBox &box)
     for (int i = 0; i < box.count(); ++i)
         all << box.itemText(i);
     return all;
+}
+
+// Opens the box's drop-down list as the user does, by its arrow or from the keyboard, and
+// returns what it lists.
+QStringList dropDown(QComboBox &box, bool byMouse)
+{
+    if (byMouse) {
+        QStyleOptionComboBox option;
+        option.initFrom(&box);
+        option.editable = true;
+        const QRect arrow = box.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                        QStyle::SC_ComboBoxArrow, &box);
+        QTest::mouseClick(&box, Qt::LeftButton, {}, arrow.center());
+    } else {
+        QTest::keyClick(&box, Qt::Key_Down, Qt::AltModifier);
+    }
+    if (!QTest::qWaitForWindowExposed(box.view()->window()))
+        qFatal("the drop-down list did not open");
+    QStringList shown;
+    for (int row = 0; row < box.view()->model()->rowCount(); ++row)
+        shown << box.view()->model()->index(row, 0).data().toString();
+    return shown;
+}
+
+void closeDropDown(QComboBox &box)
+{
+    box.hidePopup();
+    QTRY_VERIFY(!box.view()->window()->isVisible());
 }
 
 } // namespace
@@ -105,6 +151,55 @@ private slots:
         QCOMPARE(box.currentIndex(), 1);
         QCOMPARE(box.currentText(), QStringLiteral("typed"));
     }
+
+    void theWindowsListFollowsThePortsEachTimeItOpens()
+    {
+        DeviceMap map({QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")});
+        ports_pour_tests::fixerRacineSysfs(map.root());
+        const auto window = demarrer();
+        auto *box = control<QComboBox>(*window, QStringLiteral("ComboBoxPort"));
+        QCOMPARE(entries(*box), (QStringList{"ttyS0", "ttyUSB0"}));
+        QCOMPARE(box->currentIndex(), -1);
+        QCOMPARE(box->currentText(), QStringLiteral("ttyS0"));
+        QSignalSpy changes(box, &QComboBox::editTextChanged);
+
+        // An adapter plugged in, another unplugged: the list shows it, the box's text stays.
+        map.plug(QStringLiteral("ttyS10"));
+        map.plug(QStringLiteral("ttyACM0"));
+        map.unplug(QStringLiteral("ttyUSB0"));
+        QCOMPARE(dropDown(*box, true), (QStringList{"ttyACM0", "ttyS0", "ttyS10"}));
+        QCOMPARE(box->currentText(), QStringLiteral("ttyS0"));
+        QCOMPARE(NomPortActuel(), "ttyS0");
+        QCOMPARE(changes.count(), 0);
+
+        // Picking a port from the list takes it at once.
+        QAbstractItemView *list = box->view();
+        const QModelIndex ttyS10 = list->model()->index(2, 0);
+        list->setCurrentIndex(ttyS10);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!list->window()->isVisible());
+        QCOMPARE(box->currentText(), QStringLiteral("ttyS10"));
+        QCOMPARE(NomPortActuel(), "ttyS10");
+
+        // A port plugged in before the chosen one: the chosen one stays selected where it now
+        // stands.
+        map.plug(QStringLiteral("ttyACM1"));
+        QCOMPARE(dropDown(*box, false), (QStringList{"ttyACM0", "ttyACM1", "ttyS0", "ttyS10"}));
+        QCOMPARE(box->currentIndex(), 3);
+        QCOMPARE(box->currentText(), QStringLiteral("ttyS10"));
+        closeDropDown(*box);
+
+        // The chosen port unplugged: gone from the list, still the box's text and the port.
+        map.unplug(QStringLiteral("ttyS10"));
+        QCOMPARE(dropDown(*box, false), (QStringList{"ttyACM0", "ttyACM1", "ttyS0"}));
+        QCOMPARE(box->currentIndex(), -1);
+        QCOMPARE(box->currentText(), QStringLiteral("ttyS10"));
+        closeDropDown(*box);
+        QCOMPARE(NomPortActuel(), "ttyS10");
+        QCOMPARE(changes.count(), 1);
+    }
+
+    void cleanup() { ports_pour_tests::fixerRacineSysfs("/sys"); }
 };
 
 QTEST_MAIN(ListPortsTest)

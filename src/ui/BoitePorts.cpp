@@ -1,0 +1,7 @@
+#include "BoitePorts.h"
+
+void BoitePorts::showPopup()
+{
+    emit listeVaSOuvrir();
+    QComboBox::showPopup();
+}
