@@ -9,5 +9,5 @@ log=build/veldra-sim.log
 coproc SIM { exec build/tools/veldra-sim --log "$log"; }
 trap 'kill "$SIM_PID" 2>/dev/null || true' EXIT
 read -r port <&"${SIM[0]}"
-echo "Simulated controller ready: type $port into the Port box (commands it receives: $log)."
-build/src/app/VeldraPwm
+echo "Simulated controller ready on $port, already in the Port box (commands it receives: $log)."
+build/src/app/VeldraPwm --port "$port"

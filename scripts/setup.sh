@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
     xvfb xauth fonts-dejavu-core fonts-liberation2
     libbenchmark-dev xdotool
+    dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

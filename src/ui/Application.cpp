@@ -3,6 +3,7 @@
 #include "Messages.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -19,6 +20,13 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     if (traduction->load(QStringLiteral("qtbase_fr"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(traduction);
+    // The icon drawn for the program, at the sizes its launcher also installs.
+    QIcon icone;
+    for (const int taille : {16, 24, 32, 48, 64, 128, 256})
+        icone.addFile(QStringLiteral(":/icone/%1x%1/apps/fr.veldrapwm.VeldraPwm.png").arg(taille));
+    setWindowIcon(icone);
+    // Under Wayland the window is grouped with its launcher by this name.
+    setDesktopFileName(QStringLiteral("fr.veldrapwm.VeldraPwm"));
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the Debian package into build-deb/ (or $1) and prints its path.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh >&2
+dir=${1:-build-deb}
+# Debian's own compiler and linker flags (hardening among them), as its packages are built.
+eval "$(dpkg-buildflags --export=sh)"
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$dir" -j "$(nproc)" >&2
+rm -f "$dir"/veldrapwm_*.deb
+(cd "$dir" && cpack >&2)
+ls "$dir"/veldrapwm_*.deb
