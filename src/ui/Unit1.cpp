@@ -1,7 +1,9 @@
 #include "Unit1.h"
 
+#include "DepotFichier.h"
 #include "DialogueFichier.h"
 #include "Horloge.h"
+#include "LectureTable.h"
 #include "ListerPorts.h"
 #include "Messages.h"
 #include "RelirePorts.h"
@@ -12,11 +14,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace
@@ -115,6 +119,8 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
     }
     connect(CheckLinearisation, &QCheckBox::toggled, this, &TForm1::CheckLinearisationClick);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(ButtonCharger, &QPushButton::clicked, this, &TForm1::ButtonChargerClick);
+    connect(new DepotFichier(this), &DepotFichier::fichierDepose, this, &TForm1::ChargerFichier);
 
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     Timer1->start(1000);
@@ -342,6 +348,7 @@ void TForm1::Button1Click()
     if (SaveFile->exec() != QDialog::Accepted || SaveFile->selectedFiles().isEmpty())
         return;
     dernierFichierChoisi_ = SaveFile->selectedFiles().constFirst();
+    dernierDossier_ = QFileInfo(dernierFichierChoisi_).absolutePath();
 
     const QString nom = QDir::fromNativeSeparators(QString::fromStdString(
         AvecExtensionTxt(QDir::toNativeSeparators(dernierFichierChoisi_).toStdString())));
@@ -356,4 +363,28 @@ void TForm1::Button1Click()
         AfficherMessage(QStringLiteral("Impossible d'enregistrer le fichier %1\n\n%2")
                             .arg(QDir::toNativeSeparators(nom), fichier.errorString()));
     }
+}
+
+void TForm1::ButtonChargerClick()
+{
+    // Built on first use, as the save dialog is.
+    if (!OpenFile)
+        OpenFile = CreerDialogueFichier(this, QFileDialog::AcceptOpen);
+    if (!dernierDossier_.isEmpty())
+        OpenFile->setDirectory(dernierDossier_);
+    if (OpenFile->exec() != QDialog::Accepted || OpenFile->selectedFiles().isEmpty())
+        return;
+    ChargerFichier(OpenFile->selectedFiles().constFirst());
+}
+
+void TForm1::ChargerFichier(const QString &chemin)
+{
+    dernierDossier_ = QFileInfo(chemin).absolutePath();
+    const std::optional<TableauPwm> table = LireTableDuFichier(chemin);
+    if (!table)
+        return;
+    // The window alone takes the table; "Ecriture VD" sends it to the controller.
+    TablePwm = *table;
+    PointSelectionne = -1;
+    InitGraphe();
 }

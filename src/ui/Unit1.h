@@ -1,5 +1,5 @@
 // The main window: the PWM table and its three views, point picking on the curve, the
-// operating modes and the step timer, the table transfers and the table file.
+// operating modes and the step timer, the table transfers and the table file, saved and opened.
 #pragma once
 
 #include "LigneCommande.h"
@@ -59,6 +59,8 @@ private:
     void Timer1Timer();
 
     void Button1Click();
+    void ButtonChargerClick();
+    void ChargerFichier(const QString &chemin);
 
     bool OuvrirEchange();
     void LireTableDuControleur();
@@ -68,7 +70,10 @@ private:
     const OptionsLancement Options;
     QTimer *Timer1;
     QFileDialog *SaveFile = nullptr;
+    QFileDialog *OpenFile = nullptr;
     QString dernierFichierChoisi_;
+    // Where the last table was saved or opened: the open dialog starts there.
+    QString dernierDossier_;
     bool activationFaite_ = false;
     bool tickEnCours_ = false;
 

@@ -1,0 +1,312 @@
+// Opening a saved table through the real open dialog and by a drop on the window; what an
+// unreadable file leaves as it was. The controller hears nothing of any of it.
+#include "ApplicationTestMain.h"
+#include "Bench.h"
+#include "Messages.h"
+#include "ModalBoxes.h"
+#include "table_file.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace
+{
+
+const TableauPwm TableSauvee{5, 15, 25, 35, 45, 55, 65, 75, 85};
+
+void ecrire(const QString &chemin, const QByteArray &octets)
+{
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(octets) != octets.size())
+        qFatal("cannot write %s", qPrintable(chemin));
+}
+
+QByteArray fichierDeTable(const TableauPwm &table)
+{
+    return QByteArray::fromStdString(OctetsFichierTable(table, "15/12/2026 14:05:09"));
+}
+
+// The next control that Tab reaches after `depart`, or before it.
+QWidget *voisinAuTab(QWidget *depart, bool suivant)
+{
+    QWidget *w = depart;
+    do
+        w = suivant ? w->nextInFocusChain() : w->previousInFocusChain();
+    while (w != depart && !(w->focusPolicy() & Qt::TabFocus));
+    return w;
+}
+
+bool deposer(QWidget &cible, QMimeData &donnees)
+{
+    const QPoint centre = cible.rect().center();
+    QDragEnterEvent entree(centre, Qt::CopyAction | Qt::MoveAction, &donnees, Qt::LeftButton, {});
+    QApplication::sendEvent(&cible, &entree);
+    if (!entree.isAccepted())
+        return false;
+    QDropEvent depot(centre, Qt::CopyAction | Qt::MoveAction, &donnees, Qt::LeftButton, {});
+    QApplication::sendEvent(&cible, &depot);
+    return depot.isAccepted() && depot.dropAction() == Qt::CopyAction;
+}
+
+// As a file manager drags files: their URLs, and the same as text.
+QMimeData *fichiers(const QStringList &chemins)
+{
+    auto *donnees = new QMimeData;
+    QList<QUrl> urls;
+    QStringList texte;
+    for (const QString &chemin : chemins) {
+        urls << QUrl::fromLocalFile(chemin);
+        texte << urls.constLast().toString();
+    }
+    donnees->setUrls(urls);
+    donnees->setText(texte.join(u'\n'));
+    return donnees;
+}
+
+} // namespace
+
+class OpenTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dossier;
+    std::optional<Bench> bench;
+    std::optional<ModalBoxes> boites;
+    QStringList filtersSeen;
+    QStringList foldersOffered;
+
+    // Answers the next file dialog with `nom` typed into its name field, or cancels it.
+    void repondre(const QString &nom)
+    {
+        boites->answerFileDialog = [this, nom](QFileDialog *dialog) {
+            filtersSeen = dialog->nameFilters();
+            foldersOffered << dialog->directory().absolutePath();
+            if (nom.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            for (auto *view : dialog->findChildren<QAbstractItemView *>())
+                view->clearSelection();
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(nom);
+            QMetaObject::invokeMethod(dialog, "accept");
+        };
+    }
+
+    void charger(const QString &nom)
+    {
+        repondre(nom);
+        QTest::mouseClick(control<QPushButton>(window(), QStringLiteral("ButtonCharger")),
+                          Qt::LeftButton);
+    }
+
+    void sauver(const QString &nom)
+    {
+        repondre(nom);
+        QTest::mouseClick(control<QPushButton>(window(), QStringLiteral("Button1")),
+                          Qt::LeftButton);
+    }
+
+    QString chemin(const QString &nom) const { return dossier.filePath(nom); }
+    TForm1 &window() { return *bench->window; }
+    Simulator &controller() { return bench->controller; }
+
+    // Picks the point of entry 3 on the curve, which sends nothing.
+    void choisirUnPoint()
+    {
+        for (const auto &point : chart(window())->points()) {
+            if (point.y == 3)
+                QTest::mouseClick(chart(window()), Qt::LeftButton, {},
+                                  chart(window())->pixelOf(point));
+        }
+        QCOMPARE(window().pointSelectionne(), 3);
+    }
+
+    void leTableauEstAffiche(const TableauPwm &table)
+    {
+        QCOMPARE(window().tablePwm(), table);
+        QCOMPARE(tableAffichee(window()), table);
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(spin(window(), i)->position(), table[i]);
+        for (const auto &point : chart(window())->points()) {
+            QCOMPARE(point.x, table[static_cast<std::size_t>(point.y)]);
+            QCOMPARE(point.color, QColor(Qt::red));
+        }
+    }
+
+private slots:
+    void init()
+    {
+        bench.emplace();
+        boites.emplace();
+        foldersOffered.clear();
+    }
+
+    void cleanup()
+    {
+        boites.reset();
+        bench.reset();
+    }
+
+    void theButtonSitsAboveSaveAndComesBeforeItWithTab()
+    {
+        auto *charger = control<QPushButton>(window(), QStringLiteral("ButtonCharger"));
+        auto *sauvegarder = control<QPushButton>(window(), QStringLiteral("Button1"));
+        QCOMPARE(charger->text(), QStringLiteral("Charger"));
+        QCOMPARE(charger->size(), sauvegarder->size());
+        QCOMPARE(charger->x(), sauvegarder->x());
+        QVERIFY(charger->geometry().bottom() < sauvegarder->y());
+        for (auto *autre : window().findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (autre != charger && autre->isVisible())
+                QVERIFY2(!autre->geometry().intersects(charger->geometry()),
+                         qPrintable(autre->objectName()));
+        }
+        QCOMPARE(voisinAuTab(charger, true), sauvegarder);
+        QCOMPARE(voisinAuTab(charger, false),
+                 control<QRadioButton>(window(), QStringLiteral("RadioButton3")));
+    }
+
+    void aSavedTableOpensThroughTheDialog()
+    {
+        ecrire(chemin(QStringLiteral("table.txt")), fichierDeTable(TableSauvee));
+        choisirUnPoint();
+        charger(chemin(QStringLiteral("table.txt")));
+
+        leTableauEstAffiche(TableSauvee);
+        QCOMPARE(window().pointSelectionne(), -1);
+        QCOMPARE(filtersSeen, (QStringList{"PWM VELDRA (*.txt)", "Tous les fichiers (*)"}));
+        QVERIFY(boites->shown.isEmpty());
+        QVERIFY(controller().commands().isEmpty());
+    }
+
+    void whatSaveWritesOpensAgain()
+    {
+        sauver(chemin(QStringLiteral("aller.txt")));
+        ecrire(chemin(QStringLiteral("autre.txt")), fichierDeTable(TableSauvee));
+        charger(chemin(QStringLiteral("autre.txt")));
+        charger(chemin(QStringLiteral("aller.txt")));
+        leTableauEstAffiche(TableDeDepart);
+        QVERIFY(boites->shown.isEmpty());
+        QVERIFY(controller().commands().isEmpty());
+    }
+
+    void theDialogStartsInTheFolderLastUsed()
+    {
+        const QString a = chemin(QStringLiteral("a"));
+        const QString b = chemin(QStringLiteral("b"));
+        QDir().mkpath(a);
+        QDir().mkpath(b);
+        ecrire(b + QStringLiteral("/table.txt"), fichierDeTable(TableSauvee));
+
+        sauver(a + QStringLiteral("/sauvee.txt"));
+        charger(QString());
+        charger(b + QStringLiteral("/table.txt"));
+        charger(QString());
+        sauver(a + QStringLiteral("/encore.txt"));
+        charger(QString());
+        QCOMPARE(foldersOffered.mid(1, 2), (QStringList{a, a}));
+        QCOMPARE(foldersOffered.value(3), b);
+        QCOMPARE(foldersOffered.value(5), a);
+    }
+
+    void anUnreadableFileChangesNothing_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("a line wrong") << "faux.txt" << QByteArray("PWM8: 255\r\nPWM7 200\r\n")
+                                      << "Ligne 2 : deux-points attendu après PWM7.";
+        QTest::newRow("an entry missing") << "court.txt" << fichierDeTable(TableSauvee).chopped(10)
+                                          << "Il manque la ligne de PWM0.";
+        QTest::newRow("no table") << "vide.txt" << QByteArray() << "Le fichier est vide.";
+        QTest::newRow("1 GiB") << "grand.txt" << QByteArray()
+                               << "Le fichier dépasse 64 Kio : ce n'est pas une table PWM.";
+    }
+
+    void anUnreadableFileChangesNothing()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QByteArray, octets);
+        QFETCH(QString, raison);
+        ecrire(chemin(nom), octets);
+        if (nom == QStringLiteral("grand.txt"))
+            QVERIFY(QFile::resize(chemin(nom), qint64(1) << 30));
+        choisirUnPoint();
+        charger(chemin(nom));
+
+        QCOMPARE(boites->shown.size(), 1);
+        QCOMPARE(boites->shown[0].text, QStringLiteral("Impossible de lire le fichier %1\n\n%2")
+                                            .arg(QDir::toNativeSeparators(chemin(nom)), raison));
+        QCOMPARE(boites->shown[0].title, TitreDuProgramme());
+        QCOMPARE(boites->shown[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(window().tablePwm(), TableDeDepart);
+        QCOMPARE(tableAffichee(window()), TableDeDepart);
+        QCOMPARE(window().pointSelectionne(), 3);
+        QVERIFY(controller().commands().isEmpty());
+    }
+
+    void aFileDroppedOnTheWindowOpens()
+    {
+        ecrire(chemin(QStringLiteral("table.txt")), fichierDeTable(TableSauvee));
+        QScopedPointer<QMimeData> donnees(fichiers({chemin(QStringLiteral("table.txt"))}));
+        QVERIFY(deposer(window(), *donnees));
+        QTRY_COMPARE(window().tablePwm(), TableSauvee);
+        leTableauEstAffiche(TableSauvee);
+
+        // On the curve, which takes no drop itself, and on an edit box, which would take the
+        // file's name as text.
+        ecrire(chemin(QStringLiteral("table.txt")), fichierDeTable(TableDeDepart));
+        QVERIFY(deposer(*chart(window()), *donnees));
+        QTRY_COMPARE(window().tablePwm(), TableDeDepart);
+        ecrire(chemin(QStringLiteral("table.txt")), fichierDeTable(TableSauvee));
+        QVERIFY(deposer(*edit(window(), 4), *donnees));
+        QTRY_COMPARE(window().tablePwm(), TableSauvee);
+        leTableauEstAffiche(TableSauvee);
+
+        QVERIFY(boites->shown.isEmpty());
+        QVERIFY(controller().commands().isEmpty());
+    }
+
+    void aDroppedFileThatIsGoneSaysSo()
+    {
+        QScopedPointer<QMimeData> donnees(fichiers({chemin(QStringLiteral("parti.txt"))}));
+        QVERIFY(deposer(window(), *donnees));
+        QTRY_COMPARE(boites->shown.size(), 1);
+        QVERIFY(boites->shown[0].text.startsWith(
+            QStringLiteral("Impossible de lire le fichier %1\n\n")
+                .arg(QDir::toNativeSeparators(chemin(QStringLiteral("parti.txt"))))));
+        QCOMPARE(window().tablePwm(), TableDeDepart);
+    }
+
+    void anythingElseDroppedIsIgnored()
+    {
+        ecrire(chemin(QStringLiteral("un.txt")), fichierDeTable(TableSauvee));
+        ecrire(chemin(QStringLiteral("deux.txt")), fichierDeTable(TableSauvee));
+        QScopedPointer<QMimeData> deux(
+            fichiers({chemin(QStringLiteral("un.txt")), chemin(QStringLiteral("deux.txt"))}));
+        QScopedPointer<QMimeData> unDossier(fichiers({dossier.path()}));
+        QScopedPointer<QMimeData> distant(new QMimeData);
+        distant->setUrls({QUrl(QStringLiteral("https://example.org/table.txt"))});
+        QScopedPointer<QMimeData> texte(new QMimeData);
+        texte->setText(QStringLiteral("PWM8: 1"));
+        for (QMimeData *donnees : {deux.get(), unDossier.get(), distant.get(), texte.get()})
+            QVERIFY(!deposer(window(), *donnees));
+
+        // Text dropped on an edit box is still the box's own, as typing is.
+        QVERIFY(deposer(*edit(window(), 4), *texte));
+        QVERIFY(edit(window(), 4)->text().contains(QStringLiteral("PWM8: 1")));
+
+        QTest::qWait(20);
+        QCOMPARE(window().tablePwm(), TableDeDepart);
+        QVERIFY(boites->shown.isEmpty());
+        QVERIFY(controller().commands().isEmpty());
+    }
+};
+
+APPLICATION_TEST_MAIN(OpenTest)
+#include "open_test.moc"
