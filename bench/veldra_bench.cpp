@@ -45,10 +45,12 @@ struct Banc {
 
 Banc *banc = nullptr;
 
-// Paints what the handlers left to repaint, as the event loop would next.
+// Paints what the handlers left to repaint, as the event loop would next: the chart works out
+// what moved in one pass and repaints in the next.
 void peindre()
 {
-    QCoreApplication::processEvents();
+    for (int passe = 0; passe < 3; ++passe)
+        QCoreApplication::processEvents();
 }
 
 QPoint centreDuPoint(int index)

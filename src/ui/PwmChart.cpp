@@ -55,37 +55,37 @@ PwmChart::PwmChart(QWidget *parent) : QWidget(parent)
 void PwmChart::setTitle(const QString &title)
 {
     title_ = title;
-    update();
+    backgroundChanged();
 }
 
 void PwmChart::setBottomAxisTitle(const QString &title)
 {
     bottomTitle_ = title;
-    update();
+    backgroundChanged();
 }
 
 void PwmChart::setLeftAxisTitle(const QString &title)
 {
     leftTitle_ = title;
-    update();
+    backgroundChanged();
 }
 
 void PwmChart::setBottomAxisMaximum(int maximum)
 {
     bottomMaximum_ = std::max(1, maximum);
-    update();
+    geometryChanged();
 }
 
 void PwmChart::setLeftAxisMaximum(int maximum)
 {
     leftMaximum_ = std::max(1, maximum);
-    update();
+    geometryChanged();
 }
 
 void PwmChart::clear()
 {
     points_.clear();
-    update();
+    seriesChanged();
 }
 
 void PwmChart::addPoint(double x, double y, const QColor &color)
@@ -93,10 +93,46 @@ void PwmChart::addPoint(double x, double y, const QColor &color)
     const auto after = std::upper_bound(points_.begin(), points_.end(), x,
                                         [](double value, const Point &p) { return value < p.x; });
     points_.insert(after, Point{x, y, color});
+    seriesChanged();
+}
+
+void PwmChart::backgroundChanged()
+{
+    background_ = QImage();
     update();
 }
 
+void PwmChart::geometryChanged()
+{
+    geometry_.reset();
+    backgroundChanged();
+}
+
+void PwmChart::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        geometryChanged();
+}
+
+void PwmChart::resizeEvent(QResizeEvent *)
+{
+    geometryChanged();
+}
+
+const PwmChart::Geometry &PwmChart::geometry() const
+{
+    if (!geometry_)
+        geometry_ = computeGeometry();
+    return *geometry_;
+}
+
 QRect PwmChart::plotArea() const
+{
+    return geometry().plotArea;
+}
+
+PwmChart::Geometry PwmChart::computeGeometry() const
 {
     const QFontMetrics metrics(font());
     const int lineHeight = metrics.height();
@@ -107,52 +143,51 @@ QRect PwmChart::plotArea() const
                      TickLength;
     const int right =
         Margin + metrics.horizontalAdvance(QLocale::c().toString(bottomMaximum_)) / 2 + 1;
-    return QRect(left, top, std::max(1, width() - left - right),
-                 std::max(1, height() - top - bottom));
-}
-
-// The plot area less room for whole markers at its edges.
-QRect PwmChart::axesArea() const
-{
+    const QRect plot(left, top, std::max(1, width() - left - right),
+                     std::max(1, height() - top - bottom));
+    // The axes leave room for whole markers at the plot area's edges.
     const int room = MarkerHalfSize + 1;
-    const QRect area = plotArea().adjusted(room, room, -room, -room);
-    return area.isValid() ? area : plotArea();
+    QRect axes = plot.adjusted(room, room, -room, -room);
+    if (!axes.isValid())
+        axes = plot;
+    return Geometry{plot, axes.left() + percentOf(axes.width(), BottomAxisStartPercent),
+                    axes.left() + percentOf(axes.width(), BottomAxisEndPercent),
+                    axes.top() + percentOf(axes.height(), LeftAxisEndPercent),
+                    axes.top() + percentOf(axes.height(), LeftAxisStartPercent)};
 }
 
 int PwmChart::bottomAxisStart() const
 {
-    const QRect area = axesArea();
-    return area.left() + percentOf(area.width(), BottomAxisStartPercent);
+    return geometry().bottomAxisStart;
 }
 
 int PwmChart::bottomAxisEnd() const
 {
-    const QRect area = axesArea();
-    return area.left() + percentOf(area.width(), BottomAxisEndPercent);
+    return geometry().bottomAxisEnd;
 }
 
 int PwmChart::leftAxisStart() const
 {
-    const QRect area = axesArea();
-    return area.top() + percentOf(area.height(), LeftAxisEndPercent);
+    return geometry().leftAxisStart;
 }
 
 int PwmChart::leftAxisEnd() const
 {
-    const QRect area = axesArea();
-    return area.top() + percentOf(area.height(), LeftAxisStartPercent);
+    return geometry().leftAxisEnd;
 }
 
 int PwmChart::xPixel(double value) const
 {
-    const int s = bottomAxisStart();
-    return s + static_cast<int>(std::lround(value * (bottomAxisEnd() - s) / bottomMaximum_));
+    const Geometry &g = geometry();
+    const int s = g.bottomAxisStart;
+    return s + static_cast<int>(std::lround(value * (g.bottomAxisEnd - s) / bottomMaximum_));
 }
 
 int PwmChart::yPixel(double value) const
 {
-    const int s = leftAxisStart();
-    return s + static_cast<int>(std::lround(value * (leftAxisEnd() - s) / leftMaximum_));
+    const Geometry &g = geometry();
+    const int s = g.leftAxisStart;
+    return s + static_cast<int>(std::lround(value * (g.leftAxisEnd - s) / leftMaximum_));
 }
 
 QPoint PwmChart::pixelOf(const Point &point) const
@@ -162,8 +197,8 @@ QPoint PwmChart::pixelOf(const Point &point) const
 
 double PwmChart::bottomValueAt(int x) const
 {
-    const int s = bottomAxisStart();
-    const int e = bottomAxisEnd();
+    const int s = geometry().bottomAxisStart;
+    const int e = geometry().bottomAxisEnd;
     return static_cast<double>(x - s) * bottomMaximum_ / (e - s);
 }
 
@@ -193,10 +228,26 @@ int PwmChart::pointAt(QPoint pos) const
 void PwmChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QLinearGradient background(0, 0, 0, height());
-    background.setColorAt(0, Qt::white);
-    background.setColorAt(1, Qt::yellow);
-    painter.fillRect(rect(), background);
+    painter.drawImage(0, 0, background());
+    drawSeries(painter);
+}
+
+const QImage &PwmChart::background() const
+{
+    const qreal ratio = devicePixelRatioF();
+    if (!background_.isNull() && background_.devicePixelRatio() == ratio)
+        return background_;
+    background_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    background_.setDevicePixelRatio(ratio);
+    // Text in points takes the widget's resolution, as it would drawn on the widget itself.
+    constexpr double MetresPerInch = 0.0254;
+    background_.setDotsPerMeterX(static_cast<int>(std::lround(logicalDpiX() / MetresPerInch)));
+    background_.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / MetresPerInch)));
+    QPainter painter(&background_);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, Qt::white);
+    gradient.setColorAt(1, Qt::yellow);
+    painter.fillRect(rect(), gradient);
 
     QFont titleFont = font();
     titleFont.setBold(true);
@@ -207,7 +258,7 @@ void PwmChart::paintEvent(QPaintEvent *)
     painter.setFont(font());
 
     drawAxes(painter);
-    drawSeries(painter);
+    return background_;
 }
 
 void PwmChart::drawAxes(QPainter &painter) const
@@ -266,6 +317,47 @@ void PwmChart::drawAxes(QPainter &painter) const
     painter.restore();
 }
 
+QRect PwmChart::markerRect(const Point &point) const
+{
+    const QPoint c = pixelOf(point);
+    const int side = 2 * MarkerHalfSize + 1;
+    return QRect(c.x() - MarkerHalfSize, c.y() - MarkerHalfSize, side, side);
+}
+
+void PwmChart::seriesChanged()
+{
+    // A refresh removes every point and adds them again; what moved is known once it is done.
+    if (!std::exchange(seriesUpdatePending_, true))
+        QMetaObject::invokeMethod(this, &PwmChart::updateChangedSeries, Qt::QueuedConnection);
+}
+
+// Repaints the markers and segments that differ, where they were and where they are now.
+void PwmChart::updateChangedSeries()
+{
+    seriesUpdatePending_ = false;
+    QRegion changed;
+    const qsizetype count = std::max(shown_.size(), points_.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const bool both = i < shown_.size() && i < points_.size();
+        const auto same = [&](qsizetype j) {
+            return pixelOf(shown_[j]) == pixelOf(points_[j]) && shown_[j].color == points_[j].color;
+        };
+        const bool markerSame = both && same(i);
+        const bool segmentSame =
+            markerSame && (i == 0 || pixelOf(shown_[i - 1]) == pixelOf(points_[i - 1]));
+        for (const QList<Point> *list : {&shown_, &points_}) {
+            if (i >= list->size())
+                continue;
+            if (!markerSame)
+                changed += markerRect((*list)[i]);
+            if (!segmentSame && i > 0)
+                changed += QRect(pixelOf((*list)[i - 1]), pixelOf((*list)[i])).normalized();
+        }
+    }
+    shown_ = points_;
+    update(changed);
+}
+
 void PwmChart::drawSeries(QPainter &painter) const
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -273,11 +365,8 @@ void PwmChart::drawSeries(QPainter &painter) const
         painter.setPen(QPen(points_[i].color, 0));
         painter.drawLine(pixelOf(points_[i - 1]), pixelOf(points_[i]));
     }
-    const int side = 2 * MarkerHalfSize + 1;
-    for (const Point &point : points_) {
-        const QPoint c = pixelOf(point);
-        painter.fillRect(c.x() - MarkerHalfSize, c.y() - MarkerHalfSize, side, side, point.color);
-    }
+    for (const Point &point : points_)
+        painter.fillRect(markerRect(point), point.color);
 }
 
 void PwmChart::mousePressEvent(QMouseEvent *event)

@@ -2,13 +2,20 @@
 // a colour of its own for each point, which also colours the segment leading to it. It keeps
 // its points in ascending X, equal X in the order they were added, and offers the geometry
 // that picking a point with the mouse needs.
+//
+// A drag refreshes the curve at every mouse move, so the chart works out its geometry and draws
+// its background (gradient, title, axes) once per size, font or axis change, and repaints only
+// the markers and segments that a change of points moved or recoloured.
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+
+#include <optional>
 
 class QPainter;
 
@@ -72,17 +79,36 @@ signals:
     void mouseMoved(QPoint pos);
 
 protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    QRect axesArea() const;
+    struct Geometry {
+        QRect plotArea;
+        int bottomAxisStart;
+        int bottomAxisEnd;
+        int leftAxisStart;
+        int leftAxisEnd;
+    };
+
+    const Geometry &geometry() const;
+    Geometry computeGeometry() const;
+    // The background changes with the titles and the axes too; the geometry only with the
+    // size, the font and the axes' maxima.
+    void backgroundChanged();
+    void geometryChanged();
+    const QImage &background() const;
     int xPixel(double value) const;
     int yPixel(double value) const;
     void drawAxes(QPainter &painter) const;
     void drawSeries(QPainter &painter) const;
+    void seriesChanged();
+    void updateChangedSeries();
+    QRect markerRect(const Point &point) const;
 
     QString title_;
     QString bottomTitle_;
@@ -90,5 +116,10 @@ private:
     int bottomMaximum_ = 255;
     int leftMaximum_ = 8;
     QList<Point> points_;
+    // The points as the screen shows them, or has been asked to.
+    QList<Point> shown_;
+    bool seriesUpdatePending_ = false;
     bool leftPressed_ = false;
+    mutable std::optional<Geometry> geometry_;
+    mutable QImage background_;
 };

@@ -54,6 +54,17 @@ void AttendreReponse()
     QApplication::restoreOverrideCursor();
 }
 
+// Shows the value in the edit box. A box that already shows it, untouched since, is left alone:
+// rewriting it would change nothing on screen but cost a repaint at every move of a drag.
+void AfficherValeur(QLineEdit *edit, int valeur)
+{
+    const QString texte = QString::number(valeur);
+    if (edit->text() == texte && edit->cursorPosition() == texte.size() &&
+        !edit->hasSelectedText() && !edit->isUndoAvailable() && !edit->isRedoAvailable())
+        return;
+    edit->setText(texte);
+}
+
 } // namespace
 
 std::string NomPortActuel()
@@ -161,7 +172,7 @@ void TForm1::InitGraphe()
 {
     Chart1->clear();
     for (int i = 0; i < 9; ++i) {
-        EditsPwm[i]->setText(QString::number(TablePwm[i]));
+        AfficherValeur(EditsPwm[i], TablePwm[i]);
         UpDownsPwm[i]->setPosition(TablePwm[i]);
         Chart1->addPoint(TablePwm[i], i, i == PointSelectionne ? Qt::black : Qt::red);
     }

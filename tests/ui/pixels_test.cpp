@@ -1,0 +1,146 @@
+// The chart and the window show, pixel for pixel, what references recorded from an earlier
+// build showed after the same session of edits; and what the repaints of the changed parts
+// leave on screen is what a whole repaint draws. With VELDRA_ENREGISTRER_REFERENCES set to a
+// folder, the test records its images there instead of comparing them.
+#include "ApplicationTestMain.h"
+#include "Bench.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QWindow>
+
+namespace
+{
+
+// The port box shows the simulated controller's port, whose number changes from run to run.
+QImage sansLeNomDuPort(QWidget &window, QImage image)
+{
+    QPainter peintre(&image);
+    peintre.fillRect(control<QComboBox>(window, QStringLiteral("ComboBoxPort"))->geometry(),
+                     Qt::black);
+    return image;
+}
+
+QImage image(const QPixmap &pixmap)
+{
+    return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The first pixel where two images differ, for the failure's message.
+QString difference(const QImage &vu, const QImage &attendu)
+{
+    if (vu.size() != attendu.size())
+        return QStringLiteral("size %1x%2 instead of %3x%4")
+            .arg(vu.width())
+            .arg(vu.height())
+            .arg(attendu.width())
+            .arg(attendu.height());
+    for (int y = 0; y < vu.height(); ++y)
+        for (int x = 0; x < vu.width(); ++x)
+            if (vu.pixel(x, y) != attendu.pixel(x, y))
+                return QStringLiteral("pixel %1,%2 is %3 instead of %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(vu.pixel(x, y), 8, 16)
+                    .arg(attendu.pixel(x, y), 8, 16);
+    return {};
+}
+
+} // namespace
+
+class PixelsTest : public BenchTest
+{
+    Q_OBJECT
+
+    QString enregistrement = qEnvironmentVariable("VELDRA_ENREGISTRER_REFERENCES");
+
+    PwmChart *courbe() { return chart(window()); }
+
+    int colonne(double valeur) { return courbe()->pixelOf({valeur, 0, Qt::red}).x(); }
+
+    QPoint centreDuPoint(int index)
+    {
+        for (const auto &point : courbe()->points())
+            if (point.y == index)
+                return courbe()->pixelOf(point);
+        qFatal("no point for entry %d", index);
+    }
+
+    // After the step's repaints: the screen shows what a whole repaint of the window draws, and
+    // the chart (and the window, when asked) match the references of the step `nom`.
+    void verifier(const QString &nom, bool aussiLaFenetre)
+    {
+        // The chart works out what moved in one pass of the event loop and repaints in the next.
+        for (int passe = 0; passe < 3; ++passe)
+            QCoreApplication::processEvents();
+        const QImage entiere = image(window().grab());
+        const QImage ecran = image(window().screen()->grabWindow(window().winId()));
+        const QString ecart = difference(ecran, entiere);
+        QVERIFY2(ecart.isEmpty(), qPrintable(nom + QStringLiteral(", on screen: ") + ecart));
+
+        QList<std::pair<QString, QImage>> vues{
+            {nom + QStringLiteral("-chart"), image(courbe()->grab())}};
+        if (aussiLaFenetre)
+            vues.append({nom + QStringLiteral("-window"), sansLeNomDuPort(window(), entiere)});
+        for (const auto &[fichier, vue] : vues) {
+            if (!enregistrement.isEmpty()) {
+                QVERIFY(vue.save(enregistrement + u'/' + fichier + QStringLiteral(".png")));
+                continue;
+            }
+            const QImage reference(QStringLiteral(VELDRA_REFERENCES "/") + fichier +
+                                   QStringLiteral(".png"));
+            QVERIFY2(!reference.isNull(), qPrintable(fichier + QStringLiteral(": no reference")));
+            const QString ecartReference =
+                difference(vue, reference.convertToFormat(QImage::Format_RGB32));
+            QVERIFY2(ecartReference.isEmpty(), qPrintable(fichier + u' ' + ecartReference));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // A text cursor that blinks would make two images of the same window differ.
+        QApplication::setCursorFlashTime(0);
+    }
+
+    void aSessionOfEditsLooksAsItDid()
+    {
+        verifier(QStringLiteral("1-start"), true);
+
+        for (int i = 0; i < 3; ++i)
+            spin(window(), 4)->upArrow()->click();
+        for (int i = 0; i < 2; ++i)
+            spin(window(), 8)->downArrow()->click();
+        spin(window(), 0)->downArrow()->click();
+        verifier(QStringLiteral("2-spins"), false);
+
+        QTest::mouseClick(courbe(), Qt::LeftButton, {}, centreDuPoint(3));
+        verifier(QStringLiteral("3-picked"), false);
+
+        // Moved past its neighbour without writing, then dropped, which writes.
+        QTest::mouseClick(control<QRadioButton>(window(), QStringLiteral("RadioButton2")),
+                          Qt::LeftButton);
+        QTest::mouseMove(courbe(), QPoint(colonne(70), 40));
+        QTest::mouseMove(courbe(), QPoint(colonne(90), 300));
+        verifier(QStringLiteral("4-moved"), false);
+        QTest::mouseClick(courbe(), Qt::LeftButton, {}, QPoint(colonne(90), 300));
+        verifier(QStringLiteral("5-dropped"), true);
+
+        // In mode 1 each move writes as it goes.
+        QTest::mouseClick(control<QRadioButton>(window(), QStringLiteral("RadioButton1")),
+                          Qt::LeftButton);
+        QTest::mouseClick(courbe(), Qt::LeftButton, {}, centreDuPoint(6));
+        for (double valeur : {150.0, 151.0, 120.0, 10.0})
+            QTest::mouseMove(courbe(), QPoint(colonne(valeur), 200));
+        verifier(QStringLiteral("6-dragged"), false);
+        QTest::mouseClick(courbe(), Qt::LeftButton, {}, QPoint(colonne(10), 200));
+        verifier(QStringLiteral("7-dropped"), true);
+        QTRY_COMPARE(controller().commands().size(), 1 + 1 + 1 + 4 + 1);
+    }
+};
+
+APPLICATION_TEST_MAIN(PixelsTest)
+#include "pixels_test.moc"
