@@ -46,7 +46,8 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")'
 
 # Only what the window and its tests use. Debian's source has no tablet header, so no tablet
-# events; Qt 6.4's Gui does not link without Direct2D, whose 1.1 part needs a newer SDK. The
+# events; Qt 6.4's Gui does not link without Direct2D, whose 1.1 part needs a newer SDK, and its
+# Windows platform plugin does not compile without OpenGL (loaded at run time, if ever). The
 # third-party libraries are Qt's bundled ones, also where MinGW builds of them are installed.
 options=(
     -DCMAKE_BUILD_TYPE=Release
@@ -59,7 +60,6 @@ options=(
     -DFEATURE_network=OFF
     -DFEATURE_sql=OFF
     -DFEATURE_dbus=OFF
-    -DFEATURE_opengl=OFF
     -DFEATURE_printsupport=OFF
     -DFEATURE_concurrent=OFF
     -DFEATURE_xml=OFF
@@ -80,13 +80,24 @@ options=(
 empreinte=$(printf '%s\n' "$chaine" "${options[@]}" | sha256sum | cut -c1-12)
 cache_racine=${XDG_CACHE_HOME:-$HOME/.cache}/veldra
 cache=$cache_racine/qt-$version-mingw-$empreinte
-if [ -f "$cache/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+pret() { [ -f "$cache/lib/cmake/Qt6/Qt6Config.cmake" ]; }
+if pret; then
     echo "$cache"
     exit 0
 fi
 
 # --- The build, aside ---------------------------------------------------------------------
+# One build at a time: a second run waits for the first, then takes its result.
 mkdir -p "$cache_racine"
+exec {verrou}>"$cache_racine/.qt-mingw.verrou"
+if ! flock -w 7200 "$verrou"; then
+    echo "qt-mingw: another Qt build held the lock for two hours" >&2
+    exit 1
+fi
+if pret; then
+    echo "$cache"
+    exit 0
+fi
 travail=$(mktemp -d "$cache_racine/.qt-$version-$empreinte.XXXXXX")
 pid_etape=
 terminer() {
