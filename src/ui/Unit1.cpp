@@ -139,6 +139,9 @@ void TForm1::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activationFaite_) {
         activationFaite_ = true;
         FormActivate();
+        // The table file named on the command line: the window starts with its table.
+        if (!Options.fichier.isEmpty())
+            ChargerFichier(Options.fichier);
     }
 }
 

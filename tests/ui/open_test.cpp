@@ -306,6 +306,42 @@ private slots:
         QVERIFY(boites->shown.isEmpty());
         QVERIFY(controller().commands().isEmpty());
     }
+
+    void theFileNamedOnTheCommandLineOpensAtStartUp()
+    {
+        ecrire(chemin(QStringLiteral("table.txt")), fichierDeTable(TableSauvee));
+        const auto fenetre =
+            demarrer({}, true, OptionsLancement{controller().port(), chemin("table.txt")});
+        QCOMPARE(fenetre->tablePwm(), TableSauvee);
+        QCOMPARE(tableAffichee(*fenetre), TableSauvee);
+        QCOMPARE(fenetre->modeReglage(), 1);
+        QVERIFY(boites->shown.isEmpty());
+        QVERIFY(controller().commands().isEmpty());
+    }
+
+    void anUnreadableFileOnTheCommandLineLeavesTheDefaultTable()
+    {
+        ecrire(chemin(QStringLiteral("faux.txt")), "Bonjour\n");
+        TForm1 *enCours = nullptr;
+        qsizetype pointsPendantLeMessage = -1;
+        boites->whileOpen = [&](const ShownBox &) {
+            pointsPendantLeMessage = chart(*enCours)->points().size();
+        };
+        // The box takes the focus from the window as it starts.
+        const auto fenetre = demarrer([&](TForm1 &w) { enCours = &w; }, false,
+                                      OptionsLancement{controller().port(), chemin("faux.txt")});
+        QTRY_COMPARE(boites->shown.size(), 1);
+        QCOMPARE(boites->shown[0].text,
+                 QStringLiteral("Impossible de lire le fichier %1\n\nLigne 1 : ligne inattendue : "
+                                "ni une entrée « PWMn: valeur » ni la date.")
+                     .arg(QDir::toNativeSeparators(chemin(QStringLiteral("faux.txt")))));
+        // The window had its start-up table and views before the box opened.
+        QCOMPARE(pointsPendantLeMessage, 9);
+        QCOMPARE(fenetre->tablePwm(), TableDeDepart);
+        QCOMPARE(tableAffichee(*fenetre), TableDeDepart);
+        QCOMPARE(fenetre->modeReglage(), 1);
+        QVERIFY(controller().commands().isEmpty());
+    }
 };
 
 APPLICATION_TEST_MAIN(OpenTest)
