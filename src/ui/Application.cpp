@@ -20,9 +20,9 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     if (traduction->load(QStringLiteral("qtbase_fr"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(traduction);
-    // The icon drawn for the program, at the sizes its launcher also installs.
+    // The icon drawn for the program, at the small sizes a title bar or a task switcher shows.
     QIcon icone;
-    for (const int taille : {16, 24, 32, 48, 64, 128, 256})
+    for (const int taille : {16, 24, 32, 48, 64})
         icone.addFile(QStringLiteral(":/icone/%1x%1/apps/fr.veldrapwm.VeldraPwm.png").arg(taille));
     setWindowIcon(icone);
     // Under Wayland the window is grouped with its launcher by this name.
