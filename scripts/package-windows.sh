@@ -95,7 +95,7 @@ while [ ${#a_voir[@]} -gt 0 ]; do
         fi
     done < <("$objdump" -p "$fichier" | sed -n 's/^[[:space:]]*DLL Name: //p')
 done
-find "$dist" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
+find "$dist" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 (cd "$construction" && zip -q -r -X "$nom-windows.zip" "$nom")
 

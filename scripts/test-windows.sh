@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Builds the core and its tests for Windows with MinGW-w64 into build-windows/ and runs them
-# under Wine, headless, in a throwaway Wine prefix: the serial link talks to the simulated
-# controller (the Linux veldra-sim that scripts/test.sh built into build/) through COM ports
-# that Wine maps to the simulator's pseudo-terminal. Installs what is missing first.
+# Builds the program and the core's tests for Windows with MinGW-w64, with the installer
+# (scripts/package-windows.sh, which builds Qt for MinGW on its first run), and runs them under
+# Wine, headless, in a throwaway Wine prefix, against the simulated controller (the Linux
+# veldra-sim that scripts/test.sh built into build/) through COM ports that Wine maps to the
+# simulator's pseudo-terminal:
+#   - the core's tests: the serial link and the registry listing;
+#   - the window, installed silently from its installer on a display of its own, read from and
+#     written to through its buttons, its boxes closed with the keyboard, then uninstalled.
+# Installs what is missing first. Keeps a screenshot of the window in
+# build-windows/veldrapwm-wine.png.
 #
 # Every step is bounded in time: under Wine a read on a device that went away never returns.
 # Every process started here is ended, by its id, on every exit path.
@@ -19,23 +25,27 @@ fi
 travail=$(mktemp -d "${TMPDIR:-/tmp}/veldra-wine.XXXXXX")
 pid_etape=
 pid_simulateur=
+pid_programme=
+pid_xvfb=
 serveur_lance=
 terminer() {
     local etat=$?
     trap - EXIT INT TERM
-    if [ -n "$pid_etape" ]; then
-        kill "$pid_etape" 2>/dev/null || true
-        wait "$pid_etape" 2>/dev/null || true
-    fi
+    for pid in "$pid_etape" "$pid_programme"; do
+        [ -n "$pid" ] || continue
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     # Wine next: a Wine read on the pseudo-terminal must not outlive the simulator.
     if [ -n "$serveur_lance" ]; then
         timeout 30 wineserver -k >/dev/null 2>&1 || true
         timeout 30 wineserver -w >/dev/null 2>&1 || true
     fi
-    if [ -n "$pid_simulateur" ]; then
-        kill "$pid_simulateur" 2>/dev/null || true
-        wait "$pid_simulateur" 2>/dev/null || true
-    fi
+    for pid in "$pid_simulateur" "$pid_xvfb"; do
+        [ -n "$pid" ] || continue
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$travail"
     exit "$etat"
 }
@@ -57,7 +67,7 @@ borne() {
 }
 
 # --- What the build and the run need ------------------------------------------------------
-paquets=(g++-mingw-w64-x86-64 wine64 wine)
+paquets=(wine64 wine xvfb xauth xdotool imagemagick)
 manquants=()
 for p in "${paquets[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' ||
@@ -72,10 +82,11 @@ if [ ${#manquants[@]} -gt 0 ]; then
         --no-install-recommends -o DPkg::Lock::Timeout=600 "${manquants[@]}"
 fi
 
-# --- The Windows build --------------------------------------------------------------------
-borne 600 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-    -DVELDRA_BUILD_UI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-borne 1800 cmake --build build-windows -j "$(nproc)"
+# --- The Windows build, with Qt for MinGW the first time ----------------------------------
+borne 9000 scripts/package-windows.sh
+construction=$racine/build-windows
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$construction/CMakeCache.txt")
+installateur=$construction/VeldraPwm-$version-setup.exe
 
 # --- A throwaway Wine prefix, headless ----------------------------------------------------
 export WINEPREFIX=$travail/prefixe
@@ -101,32 +112,54 @@ serveur_lance=1
 vin 30 wineserver -p
 vin 300 wine wineboot -i
 
-# --- The simulated controller on a pseudo-terminal, mapped to two COM ports ---------------
-journal=$travail/simulateur.log
-"$simulateur" --log "$journal" >"$travail/simulateur.out" 2>"$travail/simulateur.err" &
-pid_simulateur=$!
+# --- The simulated controller on a pseudo-terminal, mapped to COM ports -------------------
+# Starts the simulator with the options given, its log in $journal, its port in $nom_pty.
+journal=
 nom_pty=
-for _ in $(seq 100); do
-    nom_pty=$(head -n 1 "$travail/simulateur.out")
-    [ -z "$nom_pty" ] || break
-    sleep 0.1
-done
-if [ -z "$nom_pty" ]; then
-    echo "test-windows: the simulator gave no port name" >&2
-    cat "$travail/simulateur.err" >&2
-    exit 1
-fi
+simulateurs=0
+demarrer_simulateur() {
+    simulateurs=$((simulateurs + 1))
+    journal=$travail/simulateur-$simulateurs.log
+    : >"$travail/simulateur.out"
+    "$simulateur" --log "$journal" "$@" >"$travail/simulateur.out" \
+        2>"$travail/simulateur.err" &
+    pid_simulateur=$!
+    nom_pty=
+    for _ in $(seq 100); do
+        nom_pty=$(head -n 1 "$travail/simulateur.out")
+        [ -z "$nom_pty" ] || break
+        sleep 0.1
+    done
+    if [ -z "$nom_pty" ]; then
+        echo "test-windows: the simulator gave no port name" >&2
+        cat "$travail/simulateur.err" >&2
+        exit 1
+    fi
+}
 
+# Stops the simulator. Its pseudo-terminal's name may go to another program: never open it again.
+arreter_simulateur() {
+    kill "$pid_simulateur"
+    wait "$pid_simulateur" || true
+    pid_simulateur=
+}
+
+# Maps the COM ports named to the simulator's pseudo-terminal.
+mapper_ports() {
+    for port in "$@"; do
+        vin 60 wine reg add 'HKLM\Software\Wine\Ports' /v "$port" /t REG_SZ /d "/dev/$nom_pty" /f
+    done
+    # Wine reads its port map when its server starts.
+    vin 30 wineserver -k
+    vin 30 wineserver -w
+    vin 30 wineserver -p
+}
+
+demarrer_simulateur
 # COM1, and COM100 for a name longer than the five characters of COM1 to COM99.
 port_court=COM1
 port_long=COM100
-for port in "$port_court" "$port_long"; do
-    vin 60 wine reg add 'HKLM\Software\Wine\Ports' /v "$port" /t REG_SZ /d "/dev/$nom_pty" /f
-done
-# Wine reads its port map when its server starts.
-vin 30 wineserver -k
-vin 30 wineserver -w
-vin 30 wineserver -p
+mapper_ports "$port_court" "$port_long"
 
 # --- The serial device map: what Wine lists, plus values of our own -----------------------
 cle='HKLM\HARDWARE\DEVICEMAP\SERIALCOMM'
@@ -158,4 +191,138 @@ VELDRA_SERIALCOMM=$(
     echo "${attendus[*]}"
 )
 export VELDRA_SERIALCOMM
-borne 180 wine "$racine/build-windows/tests/core/core_tests.exe"
+borne 180 wine "$construction/tests/core/core_tests.exe"
+unset VELDRA_PORT VELDRA_PORT_LONG VELDRA_JOURNAL VELDRA_SERIALCOMM
+
+# --- The window, installed, on a display of its own ---------------------------------------
+# A simulator that starts with a table of its own: what "Ecriture VD" sends back after
+# "Lecture VD" can only come from the read.
+arreter_simulateur
+table=(3 14 27 41 66 99 150 201 250)
+demarrer_simulateur --table "${table[*]}"
+mapper_ports "$port_court"
+
+Xvfb -noreset -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$travail/affichage" \
+    >"$travail/xvfb.log" 2>&1 &
+pid_xvfb=$!
+affichage=
+for _ in $(seq 300); do
+    affichage=$(head -n 1 "$travail/affichage")
+    [ -z "$affichage" ] || break
+    sleep 0.1
+done
+if [ -z "$affichage" ]; then
+    echo "test-windows: Xvfb gave no display" >&2
+    cat "$travail/xvfb.log" >&2
+    exit 1
+fi
+export DISPLAY=:$affichage
+
+echo "The window under Wine: installed from $(basename "$installateur"), the simulated" \
+    "controller on /dev/$nom_pty is $port_court"
+vin 300 wine "$installateur" /S
+dossier="$WINEPREFIX/drive_c/Program Files/VeldraPwm"
+raccourci="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Veldrapwm.lnk"
+for f in "$dossier/VeldraPwm.exe" "$raccourci"; do
+    [ -f "$f" ] || { echo "test-windows: the installer left no $f" >&2; exit 1; }
+done
+
+wine 'C:\Program Files\VeldraPwm\VeldraPwm.exe' >"$travail/programme.log" 2>&1 &
+pid_programme=$!
+
+# The id of a window whose title matches `motif`, once it is shown (at most `limite` seconds).
+fenetre_nommee() {
+    local limite=$1 motif=$2
+    borne "$limite" xdotool search --sync --onlyvisible --name "$motif" | head -n 1
+}
+
+# Clicks at a point of the window's client area, given as in its form.
+cliquer() {
+    borne 10 xdotool mousemove --window "$fenetre" "$1" "$2" click 1
+}
+
+# Waits for the program's message box and closes it with the keyboard.
+fermer_boite() {
+    local boite
+    boite=$(fenetre_nommee 60 '^Veldrapwm$')
+    [ -n "$boite" ] || { echo "test-windows: no message box" >&2; exit 1; }
+    borne 10 xdotool windowfocus --sync "$boite" key Return
+    for _ in $(seq 100); do
+        borne 10 xdotool search --onlyvisible --name '^Veldrapwm$' >/dev/null || return 0
+        sleep 0.1
+    done
+    echo "test-windows: the message box stayed open" >&2
+    exit 1
+}
+
+fenetre=$(fenetre_nommee 120 '^Programme de patch des PWM de VELDRA$')
+[ -n "$fenetre" ] || { echo "test-windows: the window did not show" >&2; exit 1; }
+
+debut=$(wc -l <"$journal")
+cliquer 80 84 # "Lecture VD"
+fermer_boite
+borne 30 import -window root "$construction/veldrapwm-wine.png"
+cliquer 252 420 # "Ecriture VD"
+fermer_boite
+
+attendu=("<06>")
+for i in "${!table[@]}"; do
+    attendu+=("#:ZP $i ${table[$i]}#")
+done
+mapfile -t recu < <(tail -n +$((debut + 1)) "$journal")
+if [ "${recu[*]:0:2}" != "<23 06> #:ZPG#" ] ||
+    [ "$(printf '%s\n' "${recu[@]:2}")" != "$(printf '%s\n' "${attendu[@]}")" ]; then
+    echo "test-windows: the simulator did not get the read, then the table back:" >&2
+    printf '  %s\n' "${recu[@]}" >&2
+    exit 1
+fi
+
+# "Réglage Pwm0": two exchanges back to back, the operation then the linearisation, neither
+# lost to the other.
+debut=$(wc -l <"$journal")
+cliquer 30 168 # "Réglage Pwm0"
+for _ in $(seq 100); do
+    [ "$(wc -l <"$journal")" -lt $((debut + 2)) ] || break
+    sleep 0.1
+done
+mapfile -t recu < <(tail -n +$((debut + 1)) "$journal")
+if [ "${recu[*]:0:2}" != "#:ZPA0# #:Zi#" ]; then
+    echo "test-windows: \"Réglage Pwm0\" sent:" >&2
+    printf '  %s\n' "${recu[@]}" >&2
+    exit 1
+fi
+
+# "Sauvegarder", and a name typed with another extension: the file gets ".txt" instead.
+mkdir "$WINEPREFIX/drive_c/veldra"
+cliquer 88 396 # "Sauvegarder"
+dialogue=$(fenetre_nommee 60 '^Enregistrer')
+[ -n "$dialogue" ] || { echo "test-windows: no save dialog" >&2; exit 1; }
+borne 30 xdotool windowfocus --sync "$dialogue" type --delay 50 'C:\veldra\table.dat'
+borne 10 xdotool key Return
+for _ in $(seq 100); do
+    [ ! -f "$WINEPREFIX/drive_c/veldra/table.txt" ] || break
+    sleep 0.1
+done
+enregistres=$(cd "$WINEPREFIX/drive_c/veldra" && echo *)
+if [ "$enregistres" != table.txt ] || ! grep -q '^PWM8: 250' "$WINEPREFIX/drive_c/veldra/table.txt"; then
+    echo "test-windows: saving as table.dat gave: $enregistres" >&2
+    exit 1
+fi
+
+# Closing the window ends the program.
+borne 10 xdotool windowfocus --sync "$fenetre" key alt+F4
+borne 30 tail --pid="$pid_programme" -f /dev/null
+wait "$pid_programme" || true
+pid_programme=
+
+# The silent uninstall runs from a copy of itself and returns at once: wait for its work.
+vin 120 wine 'C:\Program Files\VeldraPwm\desinstaller.exe' /S
+for _ in $(seq 600); do
+    [ -e "$dossier" ] || [ -e "$raccourci" ] || break
+    sleep 0.1
+done
+for f in "$dossier" "$raccourci"; do
+    [ ! -e "$f" ] || { echo "test-windows: the uninstaller left $f" >&2; exit 1; }
+done
+echo "The window under Wine: read, written back, closed and uninstalled; screenshot in" \
+    "$construction/veldrapwm-wine.png"
