@@ -277,20 +277,27 @@ if [ "${recu[*]:0:2}" != "<23 06> #:ZPG#" ] ||
     exit 1
 fi
 
-# "Réglage Pwm0": two exchanges back to back, the operation then the linearisation, neither
-# lost to the other.
-debut=$(wc -l <"$journal")
-cliquer 30 168 # "Réglage Pwm0"
-for _ in $(seq 100); do
-    [ "$(wc -l <"$journal")" -lt $((debut + 2)) ] || break
-    sleep 0.1
-done
-mapfile -t recu < <(tail -n +$((debut + 1)) "$journal")
-if [ "${recu[*]:0:2}" != "#:ZPA0# #:Zi#" ]; then
-    echo "test-windows: \"Réglage Pwm0\" sent:" >&2
-    printf '  %s\n' "${recu[@]}" >&2
-    exit 1
-fi
+# "Réglage Pwm0" and "Réglage Pwm8": exchanges back to back, the operation then the
+# linearisation (twice when the box gets ticked), none lost to another.
+regler() {
+    local x=$1 y=$2 bouton=$3
+    shift 3
+    local debut
+    debut=$(wc -l <"$journal")
+    cliquer "$x" "$y"
+    for _ in $(seq 100); do
+        [ "$(wc -l <"$journal")" -lt $((debut + $#)) ] || break
+        sleep 0.1
+    done
+    mapfile -t recu < <(tail -n +$((debut + 1)) "$journal")
+    if [ "${recu[*]}" != "$*" ]; then
+        echo "test-windows: \"$bouton\" sent:" >&2
+        printf '  %s\n' "${recu[@]}" >&2
+        exit 1
+    fi
+}
+regler 30 168 "Réglage Pwm0" "#:ZPA0#" "#:Zi#" "#:Zi#"
+regler 30 184 "Réglage Pwm8" "#:ZPA8#" "#:Zi#"
 
 # "Sauvegarder", and a name typed with another extension: the file gets ".txt" instead.
 mkdir "$WINEPREFIX/drive_c/veldra"
@@ -304,8 +311,21 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 enregistres=$(cd "$WINEPREFIX/drive_c/veldra" && echo *)
-if [ "$enregistres" != table.txt ] || ! grep -q '^PWM8: 250' "$WINEPREFIX/drive_c/veldra/table.txt"; then
+if [ "$enregistres" != table.txt ]; then
     echo "test-windows: saving as table.dat gave: $enregistres" >&2
+    exit 1
+fi
+# The table read, PWM8 first, each line ended by CR LF CR.
+lignes=()
+for i in 8 7 6 5 4 3 2 1 0; do
+    lignes+=("PWM$i: ${table[$i]}")
+done
+if [ "$(tr -d '\r' <"$WINEPREFIX/drive_c/veldra/table.txt" | sed 1d)" != \
+    "$(printf '%s\n' "${lignes[@]}")" ] ||
+    [ "$(head -c 6 "$WINEPREFIX/drive_c/veldra/table.txt")" != "Date: " ] ||
+    [ "$(tail -c 3 "$WINEPREFIX/drive_c/veldra/table.txt" | od -An -tx1 | tr -d ' ')" != 0d0a0d ]; then
+    echo "test-windows: table.txt does not hold the table read:" >&2
+    od -c "$WINEPREFIX/drive_c/veldra/table.txt" >&2
     exit 1
 fi
 
