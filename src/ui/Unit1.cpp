@@ -2,6 +2,7 @@
 
 #include "DepotFichier.h"
 #include "DialogueFichier.h"
+#include "EnregistrementTable.h"
 #include "Horloge.h"
 #include "LectureTable.h"
 #include "ListerPorts.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -355,17 +355,10 @@ void TForm1::Button1Click()
 
     const QString nom = QDir::fromNativeSeparators(QString::fromStdString(
         AvecExtensionTxt(QDir::toNativeSeparators(dernierFichierChoisi_).toStdString())));
-    const std::string octets = OctetsFichierTable(TablePwm, TexteDate(Maintenant()));
-    // Written beside the old file and renamed over it, so a failed save leaves it whole.
-    // Unbuffered, so that a write the disk refuses is seen before the rename, not after it.
-    QSaveFile fichier(nom);
-    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        fichier.write(octets.data(), static_cast<qint64>(octets.size())) !=
-            static_cast<qint64>(octets.size()) ||
-        !fichier.commit()) {
-        AfficherMessage(QStringLiteral("Impossible d'enregistrer le fichier %1\n\n%2")
-                            .arg(QDir::toNativeSeparators(nom), fichier.errorString()));
-    }
+    // The ".txt" rule may lead to a file the user never named: replacing it is theirs to say.
+    if (nom != dernierFichierChoisi_ && QFileInfo::exists(nom) && !RemplacementAccepte(nom))
+        return;
+    EcrireFichierTable(nom, OctetsFichierTable(TablePwm, TexteDate(Maintenant())));
 }
 
 void TForm1::ButtonChargerClick()

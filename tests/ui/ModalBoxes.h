@@ -30,6 +30,8 @@ public:
 
     // Runs while a message box is open, before it is closed.
     std::function<void(const ShownBox &)> whileOpen;
+    // Picks the button of a box that asks a question; without it the box is escaped.
+    std::function<QAbstractButton *(QMessageBox *)> answerQuestion;
     // Answers a file dialog; without it the dialog is cancelled.
     std::function<void(QFileDialog *)> answerFileDialog;
 
@@ -52,7 +54,10 @@ private:
             shown << seen;
             if (whileOpen)
                 whileOpen(seen);
-            box->button(QMessageBox::Ok)->click();
+            QAbstractButton *reponse = box->button(QMessageBox::Ok);
+            if (!reponse)
+                reponse = answerQuestion ? answerQuestion(box) : box->escapeButton();
+            reponse->click();
         } else if (auto *dialog = qobject_cast<QFileDialog *>(open);
                    dialog && dialog->isVisible()) {
             if (answerFileDialog)

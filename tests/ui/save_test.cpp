@@ -14,7 +14,10 @@
 #include <csignal>
 #include <string>
 
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace
 {
@@ -46,6 +49,27 @@ QByteArray contenu(const QString &chemin)
     QFile fichier(chemin);
     return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
 }
+
+// While it lives, the test meets a folder's mode as a user does, even as root: the capabilities
+// that override file permissions leave the thread's effective set.
+class CommeUnUtilisateur
+{
+public:
+    CommeUnUtilisateur()
+    {
+        syscall(SYS_capget, &entete_, avant_);
+        __user_cap_data_struct apres[2] = {avant_[0], avant_[1]};
+        apres[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        syscall(SYS_capset, &entete_, apres);
+    }
+    ~CommeUnUtilisateur() { syscall(SYS_capset, &entete_, avant_); }
+    CommeUnUtilisateur(const CommeUnUtilisateur &) = delete;
+    CommeUnUtilisateur &operator=(const CommeUnUtilisateur &) = delete;
+
+private:
+    __user_cap_header_struct entete_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct avant_[2]{};
+};
 
 } // namespace
 
@@ -91,6 +115,7 @@ private slots:
     void init()
     {
         boxes.shown.clear();
+        boxes.answerQuestion = nullptr;
         offered.clear();
         horloge_pour_tests::fixerMaintenant([] { return le15Decembre(14, 5, 9); });
     }
@@ -179,6 +204,80 @@ private slots:
         QVERIFY(
             boxes.shown[0].text.startsWith(QStringLiteral("Impossible d'enregistrer le fichier %1")
                                                .arg(QDir::toNativeSeparators(nom))));
+    }
+
+    // The user typed a name that did not exist; the ".txt" rule turned it into one that does.
+    void theTxtRuleAsksBeforeReplacingAFileNotNamed_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("answer"); // a button, "Echap", or none when no box is due
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("another extension, replaced") << "autre.dat"
+                                                     << "Remplacer" << true;
+        QTest::newRow("another extension, cancelled") << "autre.dat"
+                                                      << "Annuler" << false;
+        QTest::newRow("no extension, escaped") << "autre"
+                                               << "Echap" << false;
+        QTest::newRow("the .txt name itself") << "autre.txt" << QString() << true;
+    }
+
+    void theTxtRuleAsksBeforeReplacingAFileNotNamed()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, answer);
+        QFETCH(bool, replaced);
+        const QString nom = chemin(QStringLiteral("autre.txt"));
+        {
+            QFile ancien(nom);
+            QVERIFY(ancien.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ancien.write("old");
+        }
+        const QStringList avant = QDir(dossier.path()).entryList(QDir::Files);
+        if (answer != QStringLiteral("Echap")) {
+            boxes.answerQuestion = [answer](QMessageBox *box) -> QAbstractButton * {
+                for (QAbstractButton *bouton : box->buttons())
+                    if (bouton->text() == answer)
+                        return bouton;
+                return nullptr;
+            };
+        }
+        sauver(chemin(typed));
+
+        QCOMPARE(contenu(nom) != QByteArray("old"), replaced);
+        QCOMPARE(QDir(dossier.path()).entryList(QDir::Files), avant);
+        if (answer.isEmpty()) {
+            QVERIFY(boxes.shown.isEmpty());
+            return;
+        }
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].text,
+                 QStringLiteral("Le fichier %1 existe déjà.\n\nVoulez-vous le remplacer ?")
+                     .arg(QDir::toNativeSeparators(nom)));
+        QCOMPARE(boxes.shown[0].icon, QMessageBox::Question);
+    }
+
+    // Where the folder takes no new file, the table still goes into the file it holds.
+    void aFolderClosedToNewFilesStillTakesTheSave()
+    {
+        const QString ferme = chemin(QStringLiteral("ferme"));
+        QVERIFY(QDir(dossier.path()).mkpath(ferme));
+        const QString nom = ferme + QStringLiteral("/table.txt");
+        {
+            QFile ancien(nom);
+            QVERIFY(ancien.open(QIODevice::WriteOnly));
+            ancien.write("old");
+        }
+        const auto droits = QFile::permissions(ferme);
+        QVERIFY(QFile::setPermissions(ferme, QFile::ReadOwner | QFile::ExeOwner));
+        {
+            const CommeUnUtilisateur utilisateur;
+            sauver(nom);
+        }
+        QFile::setPermissions(ferme, droits);
+
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(contenu(nom), "Date: 12/15/26 14:05:09\r\n\r" + LignesDeLaTable);
+        QCOMPARE(QDir(ferme).entryList(QDir::Files), QStringList{"table.txt"});
     }
 
     void cleanupTestCase() { horloge_pour_tests::fixerMaintenant({}); }
