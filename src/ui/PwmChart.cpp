@@ -98,7 +98,7 @@ void PwmChart::addPoint(double x, double y, const QColor &color)
 
 void PwmChart::backgroundChanged()
 {
-    background_ = QImage();
+    textPieces_.clear();
     update();
 }
 
@@ -150,10 +150,20 @@ PwmChart::Geometry PwmChart::computeGeometry() const
     QRect axes = plot.adjusted(room, room, -room, -room);
     if (!axes.isValid())
         axes = plot;
-    return Geometry{plot, axes.left() + percentOf(axes.width(), BottomAxisStartPercent),
-                    axes.left() + percentOf(axes.width(), BottomAxisEndPercent),
-                    axes.top() + percentOf(axes.height(), LeftAxisEndPercent),
-                    axes.top() + percentOf(axes.height(), LeftAxisStartPercent)};
+    Geometry g{plot,
+               axes.left() + percentOf(axes.width(), BottomAxisStartPercent),
+               axes.left() + percentOf(axes.width(), BottomAxisEndPercent),
+               axes.top() + percentOf(axes.height(), LeftAxisEndPercent),
+               axes.top() + percentOf(axes.height(), LeftAxisStartPercent),
+               0,
+               0};
+    // Labels as wide apart as they need.
+    const double xUnit = double(g.bottomAxisEnd - g.bottomAxisStart) / bottomMaximum_;
+    g.bottomLabelStep = labelStep(
+        xUnit, metrics.horizontalAdvance(QLocale::c().toString(bottomMaximum_)) + 2 * LabelGap);
+    const double yUnit = double(g.leftAxisStart - g.leftAxisEnd) / leftMaximum_;
+    g.leftLabelStep = labelStep(yUnit, lineHeight);
+    return g;
 }
 
 int PwmChart::bottomAxisStart() const
@@ -228,57 +238,86 @@ int PwmChart::pointAt(QPoint pos) const
 void PwmChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawImage(0, 0, background());
+    drawBackground(painter, Texts::Skip);
+    for (const TextPiece &piece : textPieces())
+        painter.drawImage(piece.rect.topLeft(), piece.image);
     drawSeries(painter);
 }
 
-const QImage &PwmChart::background() const
+// The title and the labels lie in three bands: above the plot area, left of its ticks and
+// below them. Each band holds whatever the background draws there, lines included, so that
+// the bands may overlap each other and what is drawn around them.
+const QList<PwmChart::TextPiece> &PwmChart::textPieces() const
 {
     const qreal ratio = devicePixelRatioF();
-    if (!background_.isNull() && background_.devicePixelRatio() == ratio)
-        return background_;
-    background_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    background_.setDevicePixelRatio(ratio);
-    // Text in points takes the widget's resolution, as it would drawn on the widget itself.
-    constexpr double MetresPerInch = 0.0254;
-    background_.setDotsPerMeterX(static_cast<int>(std::lround(logicalDpiX() / MetresPerInch)));
-    background_.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / MetresPerInch)));
-    QPainter painter(&background_);
+    if (!textPieces_.isEmpty() && textPieces_.front().image.devicePixelRatio() == ratio)
+        return textPieces_;
+    const QRect area = plotArea();
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleBottom =
+        std::max(area.top(), Margin + QFontMetrics(titleFont).height() + Margin);
+    const int labelsTop = area.bottom() + TickLength + 1;
+    const QRect bands[] = {QRect(0, 0, width(), titleBottom),
+                           QRect(0, 0, area.left() - TickLength, height()),
+                           QRect(0, labelsTop, width(), height() - labelsTop)};
+    textPieces_.clear();
+    for (const QRect &band : bands) {
+        if (band.isEmpty())
+            continue;
+        QImage image(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        // Text in points takes the widget's resolution, as it would drawn on the widget itself.
+        constexpr double MetresPerInch = 0.0254;
+        image.setDotsPerMeterX(static_cast<int>(std::lround(logicalDpiX() / MetresPerInch)));
+        image.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / MetresPerInch)));
+        QPainter painter(&image);
+        painter.translate(-band.topLeft());
+        drawBackground(painter, Texts::Draw);
+        painter.end();
+        textPieces_.append(TextPiece{band, std::move(image)});
+    }
+    return textPieces_;
+}
+
+void PwmChart::drawBackground(QPainter &painter, Texts texts) const
+{
     QLinearGradient gradient(0, 0, 0, height());
     gradient.setColorAt(0, Qt::white);
     gradient.setColorAt(1, Qt::yellow);
     painter.fillRect(rect(), gradient);
 
-    QFont titleFont = font();
-    titleFont.setBold(true);
-    painter.setFont(titleFont);
-    painter.setPen(QColor(0, 0, 128));
-    painter.drawText(QRect(0, Margin, width(), QFontMetrics(titleFont).height()),
-                     Qt::AlignHCenter | Qt::AlignVCenter, title_);
-    painter.setFont(font());
-
-    drawAxes(painter);
-    return background_;
+    if (texts == Texts::Draw) {
+        QFont titleFont = font();
+        titleFont.setBold(true);
+        painter.setFont(titleFont);
+        painter.setPen(QColor(0, 0, 128));
+        painter.drawText(QRect(0, Margin, width(), QFontMetrics(titleFont).height()),
+                         Qt::AlignHCenter | Qt::AlignVCenter, title_);
+        painter.setFont(font());
+    }
+    drawAxes(painter, texts);
 }
 
-void PwmChart::drawAxes(QPainter &painter) const
+void PwmChart::drawAxes(QPainter &painter, Texts texts) const
 {
-    const QRect area = plotArea();
+    const Geometry &g = geometry();
+    const QRect area = g.plotArea;
     const QFontMetrics metrics(font());
     const QLocale locale = QLocale::c();
     const QPen gridPen(QColor(160, 160, 160), 0, Qt::DotLine);
     const QPen axisPen(Qt::black, 0);
+    const bool drawTexts = texts == Texts::Draw;
 
-    // Bottom axis: labels as wide apart as they need, ticks, grid.
-    const double xUnit = double(bottomAxisEnd() - bottomAxisStart()) / bottomMaximum_;
-    const int xNeeded = metrics.horizontalAdvance(locale.toString(bottomMaximum_)) + 2 * LabelGap;
-    const int xStep = labelStep(xUnit, xNeeded);
-    for (int value = 0; value <= bottomMaximum_; value += xStep) {
+    // Bottom axis: labels, ticks, grid.
+    for (int value = 0; value <= bottomMaximum_; value += g.bottomLabelStep) {
         const int x = xPixel(value);
         painter.setPen(gridPen);
         painter.drawLine(x, area.top(), x, area.bottom());
         painter.setPen(axisPen);
         painter.drawLine(x, area.bottom(), x, area.bottom() + TickLength);
+        if (!drawTexts)
+            continue;
         const QString text = locale.toString(value);
         const int w = metrics.horizontalAdvance(text);
         painter.drawText(
@@ -287,14 +326,14 @@ void PwmChart::drawAxes(QPainter &painter) const
     }
 
     // Left axis, the same upright.
-    const double yUnit = double(leftAxisStart() - leftAxisEnd()) / leftMaximum_;
-    const int yStep = labelStep(yUnit, metrics.height());
-    for (int value = 0; value <= leftMaximum_; value += yStep) {
+    for (int value = 0; value <= leftMaximum_; value += g.leftLabelStep) {
         const int y = yPixel(value);
         painter.setPen(gridPen);
         painter.drawLine(area.left(), y, area.right(), y);
         painter.setPen(axisPen);
         painter.drawLine(area.left() - TickLength, y, area.left(), y);
+        if (!drawTexts)
+            continue;
         const QString text = locale.toString(value);
         const int right = area.left() - TickLength - LabelGap;
         painter.drawText(QRect(0, y - metrics.height() / 2, right, metrics.height()),
@@ -304,6 +343,8 @@ void PwmChart::drawAxes(QPainter &painter) const
     painter.setPen(axisPen);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(area);
+    if (!drawTexts)
+        return;
 
     const int bottomTitleTop = area.bottom() + TickLength + LabelGap + metrics.height() + LabelGap;
     painter.drawText(QRect(area.left(), bottomTitleTop, area.width(), metrics.height()),

@@ -3,9 +3,11 @@
 // its points in ascending X, equal X in the order they were added, and offers the geometry
 // that picking a point with the mouse needs.
 //
-// A drag refreshes the curve at every mouse move, so the chart works out its geometry and draws
-// its background (gradient, title, axes) once per size, font or axis change, and repaints only
-// the markers and segments that a change of points moved or recoloured.
+// A drag refreshes the curve at every mouse move, so the chart works out its geometry once per
+// size, font or axis change and repaints only the markers and segments that a change of points
+// moved or recoloured. Of its background it keeps drawn only the bands that hold the title and
+// the labels, whose text is the costly part; the gradient and the lines are drawn at each
+// repaint, which costs little and spares the memory of a whole image.
 #pragma once
 
 #include <QColor>
@@ -93,7 +95,16 @@ private:
         int bottomAxisEnd;
         int leftAxisStart;
         int leftAxisEnd;
+        // Values between two labels of each axis.
+        int bottomLabelStep;
+        int leftLabelStep;
     };
+    // Part of the background, where texts are, drawn once.
+    struct TextPiece {
+        QRect rect;
+        QImage image;
+    };
+    enum class Texts { Draw, Skip };
 
     const Geometry &geometry() const;
     Geometry computeGeometry() const;
@@ -101,10 +112,11 @@ private:
     // size, the font and the axes' maxima.
     void backgroundChanged();
     void geometryChanged();
-    const QImage &background() const;
+    const QList<TextPiece> &textPieces() const;
+    void drawBackground(QPainter &painter, Texts texts) const;
     int xPixel(double value) const;
     int yPixel(double value) const;
-    void drawAxes(QPainter &painter) const;
+    void drawAxes(QPainter &painter, Texts texts) const;
     void drawSeries(QPainter &painter) const;
     void seriesChanged();
     void updateChangedSeries();
@@ -121,5 +133,5 @@ private:
     bool seriesUpdatePending_ = false;
     bool leftPressed_ = false;
     mutable std::optional<Geometry> geometry_;
-    mutable QImage background_;
+    mutable QList<TextPiece> textPieces_;
 };
