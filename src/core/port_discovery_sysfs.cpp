@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
+#include <charconv>
+#include <memory>
 #include <string_view>
 
-namespace fs = std::filesystem;
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The ports are listed as the window opens: POSIX calls, rather than the standard library's
+// streams and file system, spare the start-up the initialisation of their locale and
+// several hundred kilobytes of library pages.
 
 namespace
 {
@@ -14,11 +21,22 @@ namespace
 // The kernel registers serial ports, such as the serial8250 placeholders ttyS1 to ttyS31,
 // whether or not a UART answers there; those without one report type 0 (unknown) and cannot
 // be opened, so they are no port to offer.
-bool UartInconnu(const fs::path &tty)
+bool UartInconnu(const std::string &tty)
 {
-    std::ifstream fichier(tty / "type");
+    const int fichier = ::open((tty + "/type").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fichier < 0)
+        return false;
+    char texte[32];
+    const ssize_t lus = ::read(fichier, texte, sizeof texte);
+    ::close(fichier);
+    if (lus <= 0)
+        return false;
+    const char *debut = texte;
+    const char *fin = texte + lus;
+    while (debut < fin && std::isspace(static_cast<unsigned char>(*debut)))
+        ++debut;
     int type = -1;
-    return fichier >> type && type == 0;
+    return std::from_chars(debut, fin, type).ec == std::errc() && type == 0;
 }
 
 // Runs of digits compare by their value, the rest byte by byte: ttyS2 comes before ttyS10.
@@ -58,17 +76,20 @@ bool AvantNaturel(const std::string &a, const std::string &b)
 std::vector<std::string> EnumererPorts(const std::string &racineSysfs)
 {
     std::vector<std::string> ports;
-    std::error_code erreur;
-    const fs::path dossier = fs::path(racineSysfs) / "class" / "tty";
-    for (fs::directory_iterator it(dossier, erreur), fin; !erreur && it != fin;
-         it.increment(erreur)) {
-        const fs::path &tty = it->path();
-        std::error_code absent;
+    const std::string dossier = racineSysfs + "/class/tty";
+    const std::unique_ptr<DIR, int (*)(DIR *)> liste(::opendir(dossier.c_str()), ::closedir);
+    if (!liste)
+        return ports;
+    while (const dirent *entree = ::readdir(liste.get())) {
+        std::string nom = entree->d_name;
+        if (nom == "." || nom == "..")
+            continue;
+        const std::string tty = dossier + '/' + nom;
+        struct stat etat;
         // Virtual terminals and pseudo-terminals have no driver behind them.
-        if (!fs::exists(tty / "device" / "driver", absent) || UartInconnu(tty))
+        if (::stat((tty + "/device/driver").c_str(), &etat) != 0 || UartInconnu(tty))
             continue;
         // Sysfs writes the "/" of a name under /dev as "!".
-        std::string nom = tty.filename().string();
         std::replace(nom.begin(), nom.end(), '!', '/');
         ports.push_back(std::move(nom));
     }
