@@ -235,10 +235,10 @@ int PwmChart::pointAt(QPoint pos) const
     return -1;
 }
 
-void PwmChart::paintEvent(QPaintEvent *)
+void PwmChart::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    drawBackground(painter, Texts::Skip);
+    drawBackground(painter, Texts::Skip, event->rect());
     for (const TextPiece &piece : textPieces())
         painter.drawImage(piece.rect.topLeft(), piece.image);
     drawSeries(painter);
@@ -273,14 +273,14 @@ const QList<PwmChart::TextPiece> &PwmChart::textPieces() const
         image.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / MetresPerInch)));
         QPainter painter(&image);
         painter.translate(-band.topLeft());
-        drawBackground(painter, Texts::Draw);
+        drawBackground(painter, Texts::Draw, band);
         painter.end();
         textPieces_.append(TextPiece{band, std::move(image)});
     }
     return textPieces_;
 }
 
-void PwmChart::drawBackground(QPainter &painter, Texts texts) const
+void PwmChart::drawBackground(QPainter &painter, Texts texts, const QRect &exposed) const
 {
     QLinearGradient gradient(0, 0, 0, height());
     gradient.setColorAt(0, Qt::white);
@@ -296,10 +296,10 @@ void PwmChart::drawBackground(QPainter &painter, Texts texts) const
                          Qt::AlignHCenter | Qt::AlignVCenter, title_);
         painter.setFont(font());
     }
-    drawAxes(painter, texts);
+    drawAxes(painter, texts, exposed);
 }
 
-void PwmChart::drawAxes(QPainter &painter, Texts texts) const
+void PwmChart::drawAxes(QPainter &painter, Texts texts, const QRect &exposed) const
 {
     const Geometry &g = geometry();
     const QRect area = g.plotArea;
@@ -308,16 +308,23 @@ void PwmChart::drawAxes(QPainter &painter, Texts texts) const
     const QPen gridPen(QColor(160, 160, 160), 0, Qt::DotLine);
     const QPen axisPen(Qt::black, 0);
     const bool drawTexts = texts == Texts::Draw;
+    // A dotted line costs its whole length however little of it shows, and a drag repaints
+    // small parts of the chart: only the lines that reach the part exposed are drawn.
+    const auto drawLine = [&](const QPen &pen, int x1, int y1, int x2, int y2) {
+        if (!QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized().intersects(exposed))
+            return;
+        painter.setPen(pen);
+        painter.drawLine(x1, y1, x2, y2);
+    };
 
     // Bottom axis: labels, ticks, grid.
     for (int value = 0; value <= bottomMaximum_; value += g.bottomLabelStep) {
         const int x = xPixel(value);
-        painter.setPen(gridPen);
-        painter.drawLine(x, area.top(), x, area.bottom());
-        painter.setPen(axisPen);
-        painter.drawLine(x, area.bottom(), x, area.bottom() + TickLength);
+        drawLine(gridPen, x, area.top(), x, area.bottom());
+        drawLine(axisPen, x, area.bottom(), x, area.bottom() + TickLength);
         if (!drawTexts)
             continue;
+        painter.setPen(axisPen);
         const QString text = locale.toString(value);
         const int w = metrics.horizontalAdvance(text);
         painter.drawText(
@@ -328,12 +335,11 @@ void PwmChart::drawAxes(QPainter &painter, Texts texts) const
     // Left axis, the same upright.
     for (int value = 0; value <= leftMaximum_; value += g.leftLabelStep) {
         const int y = yPixel(value);
-        painter.setPen(gridPen);
-        painter.drawLine(area.left(), y, area.right(), y);
-        painter.setPen(axisPen);
-        painter.drawLine(area.left() - TickLength, y, area.left(), y);
+        drawLine(gridPen, area.left(), y, area.right(), y);
+        drawLine(axisPen, area.left() - TickLength, y, area.left(), y);
         if (!drawTexts)
             continue;
+        painter.setPen(axisPen);
         const QString text = locale.toString(value);
         const int right = area.left() - TickLength - LabelGap;
         painter.drawText(QRect(0, y - metrics.height() / 2, right, metrics.height()),

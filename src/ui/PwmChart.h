@@ -113,10 +113,10 @@ private:
     void backgroundChanged();
     void geometryChanged();
     const QList<TextPiece> &textPieces() const;
-    void drawBackground(QPainter &painter, Texts texts) const;
+    void drawBackground(QPainter &painter, Texts texts, const QRect &exposed) const;
     int xPixel(double value) const;
     int yPixel(double value) const;
-    void drawAxes(QPainter &painter, Texts texts) const;
+    void drawAxes(QPainter &painter, Texts texts, const QRect &exposed) const;
     void drawSeries(QPainter &painter) const;
     void seriesChanged();
     void updateChangedSeries();
