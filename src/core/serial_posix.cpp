@@ -258,7 +258,8 @@ std::uint8_t EcrirePort(const void *octets, std::int32_t nombre)
         PortSerie.ecritureEchouee = true;
         return PortSerie.etat = PortEcritureEchouee;
     }
-    // Not tcdrain: it waits as long as the device keeps the bytes, for good when it keeps them.
+    // Not tcdrain: it has no time limit, and a device that keeps the bytes would hold the window
+    // for good.
     if (!SortieVidee(PortSerie.fd, vitesse, echeance)) {
         PortSerie.ecritureEchouee = true;
         PortSerie.etat = PortEcritureEchouee;
