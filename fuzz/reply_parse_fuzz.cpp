@@ -1,6 +1,6 @@
 // The table reply parse against a plain reading of the same rule: up to nine signed decimal
 // numbers after white space, each kept modulo 256; entries after the last number keep their
-// values.
+// values, and the count of numbers read is returned.
 #include "protocol.h"
 
 #include <algorithm>
@@ -19,8 +19,14 @@ std::uint8_t Modulo256(std::string_view chiffres, bool negatif)
     return static_cast<std::uint8_t>(negatif ? (256 - valeur) % 256 : valeur);
 }
 
-TableauPwm Reference(std::string_view texte, TableauPwm table)
+struct Lecture {
+    TableauPwm table;
+    int nombres;
+};
+
+Lecture Reference(std::string_view texte, TableauPwm table)
 {
+    int nombres = 0;
     constexpr std::string_view blancs = " \t\n\v\f\r";
     constexpr std::string_view chiffres = "0123456789";
     for (auto &entree : table) {
@@ -33,8 +39,9 @@ TableauPwm Reference(std::string_view texte, TableauPwm table)
             break;
         entree = Modulo256(texte.substr(0, longueur), negatif);
         texte.remove_prefix(longueur);
+        ++nombres;
     }
-    return table;
+    return {table, nombres};
 }
 
 } // namespace
@@ -48,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *octets, std::size_t ta
     const std::uint8_t *reponse = octets + avant;
     const std::size_t longueur = taille - avant;
 
-    const TableauPwm attendu =
+    const Lecture attendue =
         Reference(std::string_view(reinterpret_cast<const char *>(reponse), longueur), table);
-    protocole::AnalyserTable(reponse, longueur, table);
-    if (table != attendu)
+    const int nombres = protocole::AnalyserTable(reponse, longueur, table);
+    if (table != attendue.table || nombres != attendue.nombres)
         std::abort();
     return 0;
 }

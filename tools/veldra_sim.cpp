@@ -3,6 +3,7 @@
 // answers the tool's exchanges as the controller does until it is stopped (SIGTERM, SIGINT).
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -36,13 +37,18 @@ Simulated VELDRA controller on a pseudo-terminal. Prints the port name for the t
 Options:
   --log FILE            write every command received to FILE, one per line: framed commands as
                         received ("#:ZPG#"), other bytes in hexadecimal ("<23 06>", "<06>"),
-                        and "<hangup>" when the line is closed by --hangup-after
+                        and "<hangup>" when the line is closed by a --hangup option
   --table "V0 ... V8"   the nine table values to start with (0 to 255)
   --silent              never answer anything
   --probe-answer CHAR   answer the probes with CHAR instead of "P"
   --delay MS            wait MS milliseconds before each answer
   --reply TEXT          answer #:ZPG# with TEXT, byte for byte, instead of the table
   --hangup-after N      close the line after receiving N bytes in all
+  --hangup-after-probe  answer the first probe, then take no more bytes and close the line as
+                        soon as the answer has been read
+  --stall-after N       answer the first N bytes received (0: none), then take no more: the
+                        tool's writes find no room on the line, as with a USB adapter that
+                        stopped sending
   --help                show this text
 )";
 
@@ -54,6 +60,8 @@ struct Options {
     std::chrono::milliseconds delai{0};
     std::optional<std::string> reponseTable;
     long raccrocherApres = 0; // 0: never
+    bool raccrocherApresSonde = false;
+    long bloquerApres = -1; // -1: never
 };
 
 bool LireEntier(std::string_view texte, long min, long max, long &valeur)
@@ -91,6 +99,10 @@ Options LireOptions(int argc, char **argv)
             o.muet = true;
             continue;
         }
+        if (option == "--hangup-after-probe") {
+            o.raccrocherApresSonde = true;
+            continue;
+        }
         if (i + 1 == argc)
             erreur("unknown option or missing value: " + std::string(option));
         const char *valeur = argv[++i];
@@ -114,6 +126,10 @@ Options LireOptions(int argc, char **argv)
             if (!LireEntier(valeur, 1, 1L << 40, nombre))
                 erreur("--hangup-after takes a number of bytes, at least 1");
             o.raccrocherApres = nombre;
+        } else if (option == "--stall-after") {
+            if (!LireEntier(valeur, 0, 1L << 40, nombre))
+                erreur("--stall-after takes a number of bytes, 0 or more");
+            o.bloquerApres = nombre;
         } else
             erreur("unknown option: " + std::string(option));
     }
@@ -164,6 +180,8 @@ public:
         return options.muet ? std::string() : reponses;
     }
 
+    bool SondeRecue() const { return sondeRecue; }
+
     void Noter(const std::string &ligne)
     {
         if (journal == nullptr)
@@ -203,8 +221,10 @@ private:
 
     std::string Repondre(const std::string &commande)
     {
-        if (commande == "\x06" || commande == "#\x06")
+        if (commande == "\x06" || commande == "#\x06") {
+            sondeRecue = true;
             return std::string(1, options.reponseSonde);
+        }
         if (commande == "#:ZPG#")
             return options.reponseTable ? *options.reponseTable : TableEnTexte();
         int index = 0, valeur = 0, lus = 0;
@@ -227,6 +247,7 @@ private:
     std::array<int, 9> table;
     std::FILE *journal = nullptr;
     std::string entree; // bytes of a command not yet complete
+    bool sondeRecue = false;
 };
 
 volatile sig_atomic_t arret = 0;
@@ -264,6 +285,17 @@ struct Ligne {
         return true;
     }
 
+    // Stops the tool's side from sending: its writes find no room until the line is closed.
+    // Our own descriptor does it for the line, whoever opens it after.
+    void Bloquer() { tcflow(esclave, TCOOFF); }
+
+    // How many of our bytes wait on the tool's side, not read yet.
+    int NonLus() const
+    {
+        int nombre = 0;
+        return ioctl(esclave, FIONREAD, &nombre) == 0 ? nombre : 0;
+    }
+
     void Fermer()
     {
         if (maitre >= 0)
@@ -298,6 +330,10 @@ int main(int argc, char **argv)
         std::perror("veldra-sim: pseudo-terminal");
         return 1;
     }
+    // A line that takes nothing from the start does so before anyone knows its name.
+    bool bloquee = options.bloquerApres == 0;
+    if (bloquee)
+        ligne.Bloquer();
     std::printf("%s\n", ligne.nom.c_str());
     std::fflush(stdout);
 
@@ -307,6 +343,23 @@ int main(int argc, char **argv)
     };
     std::deque<Reponse> aEnvoyer;
     long recus = 0;
+    const auto bloquer = [&] {
+        ligne.Bloquer();
+        bloquee = true;
+    };
+    const auto raccrocher = [&] {
+        ligne.Fermer();
+        aEnvoyer.clear();
+        controleur.Noter("<hangup>");
+    };
+    // --hangup-after-probe: the line closes once the tool has read the probe's answer. Our
+    // bytes take a moment to reach its side, so the answer counts as read once it was seen
+    // waiting there and is gone, or has not shown there within a while.
+    constexpr auto DelaiArrivee = std::chrono::milliseconds(100);
+    bool sondeSuivie = false;
+    bool attendreLectureSonde = false;
+    bool reponseSondeVue = false;
+    Horloge::time_point derniereReponse{};
 
     while (!arret) {
         // Answers go out in order, each once its delay has passed.
@@ -315,6 +368,16 @@ int main(int argc, char **argv)
             if (write(ligne.maitre, octets.data(), octets.size()) < 0 && errno != EAGAIN)
                 std::perror("veldra-sim: answer");
             aEnvoyer.pop_front();
+            derniereReponse = Horloge::now();
+        }
+        if (attendreLectureSonde && aEnvoyer.empty()) {
+            const int nonLus = ligne.NonLus();
+            reponseSondeVue = reponseSondeVue || nonLus > 0;
+            if (nonLus == 0 &&
+                (reponseSondeVue || Horloge::now() - derniereReponse >= DelaiArrivee)) {
+                attendreLectureSonde = false;
+                raccrocher();
+            }
         }
         timespec pause{};
         timespec *delai = nullptr;
@@ -324,10 +387,14 @@ int main(int argc, char **argv)
             pause.tv_sec = static_cast<time_t>(reste.count() / 1000000000);
             pause.tv_nsec = static_cast<long>(reste.count() % 1000000000);
             delai = &pause;
+        } else if (attendreLectureSonde) {
+            pause.tv_nsec = 1000000;
+            delai = &pause;
         }
-        // Once the line is closed only a stop signal is waited for.
+        // Once the line is closed, or takes no more bytes, nothing is read from it.
         pollfd p{ligne.maitre, POLLIN, 0};
-        if (ppoll(&p, ligne.maitre >= 0 ? 1 : 0, delai, &attente) <= 0 || !(p.revents & POLLIN))
+        const bool lire = ligne.maitre >= 0 && !bloquee;
+        if (ppoll(&p, lire ? 1 : 0, delai, &attente) <= 0 || !(p.revents & POLLIN))
             continue;
 
         char bloc[4096];
@@ -335,6 +402,9 @@ int main(int argc, char **argv)
         if (options.raccrocherApres > 0)
             voulus = std::min<std::size_t>(
                 voulus, static_cast<std::size_t>(options.raccrocherApres - recus));
+        if (options.bloquerApres > 0)
+            voulus = std::min<std::size_t>(voulus,
+                                           static_cast<std::size_t>(options.bloquerApres - recus));
         const ssize_t n = read(ligne.maitre, bloc, voulus);
         if (n <= 0)
             continue;
@@ -342,11 +412,16 @@ int main(int argc, char **argv)
         const std::string reponses = controleur.Recevoir(std::string_view(bloc, n));
         if (!reponses.empty())
             aEnvoyer.push_back({Horloge::now() + options.delai, reponses});
-        if (options.raccrocherApres > 0 && recus >= options.raccrocherApres) {
-            ligne.Fermer();
-            aEnvoyer.clear();
-            controleur.Noter("<hangup>");
+        if (options.bloquerApres > 0 && recus >= options.bloquerApres)
+            bloquer();
+        if (options.raccrocherApresSonde && controleur.SondeRecue() && !sondeSuivie) {
+            sondeSuivie = true;
+            bloquer();
+            attendreLectureSonde = true;
+            derniereReponse = Horloge::now();
         }
+        if (options.raccrocherApres > 0 && recus >= options.raccrocherApres)
+            raccrocher();
     }
     ligne.Fermer();
     return 0;

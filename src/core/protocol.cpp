@@ -40,16 +40,17 @@ bool EstChiffre(std::uint8_t c)
 
 } // namespace
 
-void AnalyserTable(const std::uint8_t *octets, std::size_t nombre, TableauPwm &table)
+int AnalyserTable(const std::uint8_t *octets, std::size_t nombre, TableauPwm &table)
 {
     std::size_t i = 0;
+    int lus = 0;
     for (auto &entree : table) {
         while (i < nombre && EstBlanc(octets[i]))
             ++i;
         const bool signe = i < nombre && (octets[i] == '+' || octets[i] == '-');
         const std::size_t debut = signe ? i + 1 : i;
         if (debut >= nombre || !EstChiffre(octets[debut]))
-            return;
+            return lus;
         const bool negatif = signe && octets[i] == '-';
         // Only the low 8 bits are kept, so reducing at every digit gives the same byte as the
         // exact value would, however many digits the controller sends.
@@ -57,7 +58,9 @@ void AnalyserTable(const std::uint8_t *octets, std::size_t nombre, TableauPwm &t
         for (i = debut; i < nombre && EstChiffre(octets[i]); ++i)
             modulo = (modulo * 10 + (octets[i] - '0')) % 256;
         entree = static_cast<std::uint8_t>(negatif ? 256 - modulo : modulo);
+        ++lus;
     }
+    return lus;
 }
 
 } // namespace protocole

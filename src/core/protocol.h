@@ -10,7 +10,8 @@
 
 using TableauPwm = std::array<std::uint8_t, 9>;
 
-namespace protocole {
+namespace protocole
+{
 
 // Presence probes: the read transfer sends "#" ACK, the write transfer ACK alone.
 inline constexpr std::string_view SondeLecture{"#\x06", 2};
@@ -33,7 +34,8 @@ std::string Pas(int numero);
 bool ReponseSondeValide(const std::uint8_t *octets, std::int32_t recus);
 
 // Reads up to nine decimal numbers from the reply into PWM0.. PWM8, each modulo 256, as
-// " %d" nine times would; entries after the last number read keep their values.
-void AnalyserTable(const std::uint8_t *octets, std::size_t nombre, TableauPwm &table);
+// " %d" nine times would; entries after the last number read keep their values. Returns how
+// many numbers were read, 0 to 9.
+int AnalyserTable(const std::uint8_t *octets, std::size_t nombre, TableauPwm &table);
 
 } // namespace protocole

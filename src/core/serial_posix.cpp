@@ -1,13 +1,17 @@
 // The serial link on Linux and other POSIX systems, over a terminal device under /dev. Each step
 // stands for its Win32 counterpart: the open holds the port exclusively, the settings make the
 // same raw line, a write returns once the bytes are sent and a read takes only what is waiting.
+// A write that the line has not taken within the bytes' time on the wire and half a second
+// fails, so that an adapter that stopped never holds the window.
 #include "serial.h"
 #include "serial_name.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -23,13 +27,18 @@ namespace
 struct Connexion {
     int fd = -1; // -1: no port held
     std::uint8_t etat = PortOk;
+    // A write failed since the open: bytes may be stuck in the device's queue.
+    bool ecritureEchouee = false;
 };
 
 Connexion PortSerie;
 
-// How long a write may go without the device taking a single byte before it counts as failed;
-// without flow control a working line never stalls that long.
-constexpr int AttenteEcritureMs = 1000;
+using Horloge = std::chrono::steady_clock;
+
+// What a write may take beyond its bytes' time on the wire before it counts as failed: without
+// flow control a working line never falls that far behind, and an adapter that stopped taking
+// bytes never catches up.
+constexpr auto MargeEcriture = std::chrono::milliseconds(500);
 
 // The usual rates; the controller's 9600 first.
 constexpr std::pair<std::int32_t, speed_t> Vitesses[] = {
@@ -44,6 +53,54 @@ std::optional<speed_t> Vitesse(std::int32_t baud)
         if (valeur == baud)
             return code;
     return std::nullopt;
+}
+
+// The rate the line runs at; the controller's when it is none of those above.
+std::int32_t VitesseDeLaLigne(int fd)
+{
+    termios t{};
+    if (tcgetattr(fd, &t) == 0)
+        for (const auto &[valeur, code] : Vitesses)
+            if (code == cfgetospeed(&t))
+                return valeur;
+    return 9600;
+}
+
+// How long `nombre` bytes take on the wire: a start bit, eight data bits and a stop bit each.
+std::chrono::microseconds DureeSurLaLigne(std::uint64_t nombre, std::int32_t vitesse)
+{
+    return std::chrono::microseconds(nombre * 10 * 1000000 / static_cast<std::uint64_t>(vitesse));
+}
+
+// What is left until the deadline, in whole milliseconds rounded up, as poll takes it.
+int MillisecondesAvant(Horloge::time_point echeance)
+{
+    const auto reste = echeance - Horloge::now();
+    return reste <= Horloge::duration::zero()
+               ? 0
+               : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(reste).count());
+}
+
+// Waits until the driver has sent everything queued, or until the deadline. The queue empties
+// at the line's rate, so it is looked at again when what it holds should be out. A
+// pseudo-terminal hands its bytes to the other side as they are written and reports an empty
+// queue.
+bool SortieVidee(int fd, std::int32_t vitesse, Horloge::time_point echeance)
+{
+    for (;;) {
+        int enFile = 0;
+        if (ioctl(fd, TIOCOUTQ, &enFile) != 0)
+            return false;
+        if (enFile <= 0)
+            return true;
+        const auto maintenant = Horloge::now();
+        if (maintenant >= echeance)
+            return false;
+        const auto pause = std::max<Horloge::duration>(
+            DureeSurLaLigne(static_cast<std::uint64_t>(enFile), vitesse),
+            std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::min<Horloge::duration>(pause, echeance - maintenant));
+    }
 }
 
 std::optional<tcflag_t> TailleCaractere(std::uint8_t bits)
@@ -174,6 +231,13 @@ std::uint8_t EcrirePort(const void *octets, std::int32_t nombre)
     if (nombre < 0)
         return PortSerie.etat = PortEcritureEchouee;
 
+    // The whole write, waits for room and for the queue to empty included, has the bytes' time
+    // on the wire at the line's rate and a margin; a line that takes longer has stopped.
+    const std::int32_t vitesse = VitesseDeLaLigne(PortSerie.fd);
+    const auto echeance = Horloge::now() +
+                          DureeSurLaLigne(static_cast<std::uint64_t>(nombre), vitesse) +
+                          MargeEcriture;
+
     // A terminal may take fewer bytes than offered, or none while its queue is full: wait for
     // room, but not forever. A device that went away answers EIO or a hang-up.
     const auto *suite = static_cast<const unsigned char *>(octets);
@@ -188,13 +252,18 @@ std::uint8_t EcrirePort(const void *octets, std::int32_t nombre)
         if (n < 0 && errno == EINTR)
             continue;
         pollfd attente{PortSerie.fd, POLLOUT, 0};
-        if (n < 0 && errno == EAGAIN && poll(&attente, 1, AttenteEcritureMs) == 1 &&
+        if (n < 0 && errno == EAGAIN && poll(&attente, 1, MillisecondesAvant(echeance)) == 1 &&
             attente.revents == POLLOUT)
             continue;
+        PortSerie.ecritureEchouee = true;
         return PortSerie.etat = PortEcritureEchouee;
     }
-    if (tcdrain(PortSerie.fd) != 0)
+    // Not tcdrain: it has no time limit, and a device that keeps the bytes would hold the window
+    // for good.
+    if (!SortieVidee(PortSerie.fd, vitesse, echeance)) {
+        PortSerie.ecritureEchouee = true;
         PortSerie.etat = PortEcritureEchouee;
+    }
     return PortSerie.etat;
 }
 
@@ -226,6 +295,10 @@ void FermerPort()
 {
     if (PortSerie.fd < 0)
         return;
+    // Closing a serial port waits for its queue to empty, up to half a minute: what a failed
+    // write left there will not go out, so it is dropped.
+    if (std::exchange(PortSerie.ecritureEchouee, false))
+        tcflush(PortSerie.fd, TCOFLUSH);
     ioctl(PortSerie.fd, TIOCNXCL);
     flock(PortSerie.fd, LOCK_UN);
     close(PortSerie.fd);

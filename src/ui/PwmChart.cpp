@@ -431,6 +431,10 @@ void PwmChart::mouseReleaseEvent(QMouseEvent *event)
         emit clicked(event->position().toPoint());
 }
 
+// Qt delivers a double-click's second press as this event alone. QWidget's default takes it for
+// a press, whose release would then drop the point that the first click has just picked.
+void PwmChart::mouseDoubleClickEvent(QMouseEvent *) {}
+
 void PwmChart::mouseMoveEvent(QMouseEvent *event)
 {
     emit mouseMoved(event->position().toPoint());

@@ -76,6 +76,7 @@ public:
 
 signals:
     // The left button was pressed and released over the chart; `pos` is where it was released.
+    // The second press of a double-click and its release make no click.
     void clicked(QPoint pos);
     // The pointer moved over the chart, or anywhere while a button pressed on it is held.
     void mouseMoved(QPoint pos);
@@ -86,6 +87,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:

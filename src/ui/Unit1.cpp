@@ -2,6 +2,7 @@
 
 #include "DepotFichier.h"
 #include "DialogueFichier.h"
+#include "EchecsEchange.h"
 #include "EnregistrementTable.h"
 #include "Horloge.h"
 #include "LectureTable.h"
@@ -44,9 +45,10 @@ const QString PortParDefaut = QStringLiteral("COM1");
 const QString PortParDefaut = QStringLiteral("ttyS0");
 #endif
 
-void Envoyer(std::string_view octets)
+// Whether the line took the bytes.
+bool Envoyer(std::string_view octets)
 {
-    EcrirePort(octets.data(), static_cast<std::int32_t>(octets.size()));
+    return EcrirePort(octets.data(), static_cast<std::int32_t>(octets.size())) == PortOk;
 }
 
 // Gives the controller its time to answer, with the hourglass shown: the window takes no input
@@ -242,30 +244,34 @@ bool TForm1::ControleurPresent()
     return protocole::ReponseSondeValide(&reponse, recus);
 }
 
-void TForm1::LireTableDuControleur()
+std::optional<int> TForm1::LireTableDuControleur()
 {
     PurgerPort();
     AttendreReponse();
     Envoyer(protocole::SondeLecture);
     if (!ControleurPresent()) {
         AfficherMessage(MessageMuet);
-        return;
+        return std::nullopt;
     }
     Envoyer(protocole::LectureTable);
     AttendreReponse();
     std::array<std::uint8_t, 100> reponse{};
     std::int32_t recus = 0;
     LirePort(reponse.data(), reponse.size(), &recus);
-    protocole::AnalyserTable(reponse.data(), static_cast<std::size_t>(recus), TablePwm);
+    return protocole::AnalyserTable(reponse.data(), static_cast<std::size_t>(recus), TablePwm);
 }
 
 void TForm1::ButtonLectureClick()
 {
+    std::optional<int> valeursLues;
     if (OuvrirEchange())
-        LireTableDuControleur();
+        valeursLues = LireTableDuControleur();
     PointSelectionne = -1;
     InitGraphe();
     FermerPort();
+    // Told over the table as it now stands.
+    if (valeursLues)
+        SignalerLectureIncomplete(*valeursLues, 9);
     AfficherMessage(QStringLiteral("Lecture terminée"));
 }
 
@@ -274,8 +280,11 @@ void TForm1::ButtonEcritureClick()
     if (OuvrirEchange()) {
         Envoyer(protocole::SondeEcriture);
         if (ControleurPresent()) {
+            // A command that fails does not stop the others.
+            int nonEnvoyees = 0;
             for (int index = 0; index < 9; ++index)
-                Envoyer(protocole::EcritureEntree(index, TablePwm[index]));
+                nonEnvoyees += Envoyer(protocole::EcritureEntree(index, TablePwm[index])) ? 0 : 1;
+            SignalerEcritureIncomplete(nonEnvoyees, 9);
         } else {
             AfficherMessage(MessageMuet);
         }
@@ -287,16 +296,22 @@ void TForm1::ButtonEcritureClick()
 
 void TForm1::EcritureUnePWM(int index)
 {
+    bool nonEnvoyee = false;
     if (OuvrirEchange())
-        Envoyer(protocole::EcritureEntree(index, TablePwm[index]));
+        nonEnvoyee = !Envoyer(protocole::EcritureEntree(index, TablePwm[index]));
     FermerPort();
+    if (nonEnvoyee)
+        SignalerValeurNonEnvoyee(index);
 }
 
 void TForm1::EnvoyerDansUnEchange(std::string_view commande)
 {
+    bool nonEnvoyee = false;
     if (OuvrirEchange())
-        Envoyer(commande);
+        nonEnvoyee = !Envoyer(commande);
     FermerPort();
+    if (nonEnvoyee)
+        SignalerCommandeNonEnvoyee();
 }
 
 void TForm1::ModeSansLinearisation(int mode)
@@ -313,8 +328,10 @@ void TForm1::ModeAvecLinearisation(int mode)
         ModeReglage = mode;
         return;
     }
-    Envoyer(protocole::Operation(mode));
+    const bool envoyee = Envoyer(protocole::Operation(mode));
     FermerPort();
+    if (!envoyee)
+        SignalerCommandeNonEnvoyee();
     // Ticking an unticked box sends "linearisation on" by itself; it is sent once more either way.
     CheckLinearisation->setChecked(true);
     CheckLinearisationClick();
@@ -323,11 +340,8 @@ void TForm1::ModeAvecLinearisation(int mode)
 
 void TForm1::CheckLinearisationClick()
 {
-    if (OuvrirEchange()) {
-        Envoyer(CheckLinearisation->isChecked() ? protocole::LinearisationActive
-                                                : protocole::LinearisationInactive);
-    }
-    FermerPort();
+    EnvoyerDansUnEchange(CheckLinearisation->isChecked() ? protocole::LinearisationActive
+                                                         : protocole::LinearisationInactive);
 }
 
 void TForm1::Timer1Timer()

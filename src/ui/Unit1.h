@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,7 +64,8 @@ private:
     void ChargerFichier(const QString &chemin);
 
     bool OuvrirEchange();
-    void LireTableDuControleur();
+    // The count of values that the reply held, none when the controller did not answer.
+    std::optional<int> LireTableDuControleur();
     bool ControleurPresent();
     void EnvoyerDansUnEchange(std::string_view commande);
 

@@ -17,13 +17,19 @@ const TableauPwm TableParDefaut{0, 10, 20, 40, 60, 110, 160, 200, 255};
 // Entries that no reply below sets by chance, so that an entry left alone shows.
 const TableauPwm TableAvant{101, 102, 103, 104, 105, 106, 107, 108, 109};
 
-TableauPwm Analyser(const std::string &reponse)
+struct Lecture {
+    TableauPwm table;
+    int nombres; // the count the parse returned
+};
+
+Lecture Analyser(const std::string &reponse)
 {
     // A digit just past the reply catches any read beyond the byte count.
     const std::string tampon = reponse + "7";
-    TableauPwm table = TableAvant;
-    AnalyserTable(reinterpret_cast<const std::uint8_t *>(tampon.data()), reponse.size(), table);
-    return table;
+    Lecture lecture{TableAvant, -1};
+    lecture.nombres = AnalyserTable(reinterpret_cast<const std::uint8_t *>(tampon.data()),
+                                    reponse.size(), lecture.table);
+    return lecture;
 }
 
 // Entries as numbers, so that a failure shows them as numbers rather than as characters.
@@ -80,25 +86,35 @@ TEST(ReponseSonde, IsValidOnlyWhenTheFirstByteReceivedIsCapitalP)
 
 TEST(AnalyserTable, ReadsUpToNineNumbersModulo256AndLeavesTheOtherEntries)
 {
-    const std::pair<std::string, TableauPwm> cas[] = {
-        {"0 10 20 40 60 110 160 200 255#\r\n1 2", TableParDefaut},
-        {"1 2 3 4 5", {1, 2, 3, 4, 5, 106, 107, 108, 109}},
-        {"", TableAvant},
-        {" \r\n", TableAvant},
-        {"P0 10", TableAvant},
-        {"256 -1 300 +4 007", {0, 255, 44, 4, 7, 106, 107, 108, 109}},
-        {"10-20", {10, 236, 103, 104, 105, 106, 107, 108, 109}},
-        {" \t\n\v\f\r5\r\n6", {5, 6, 103, 104, 105, 106, 107, 108, 109}},
-        {"1 - 2", {1, 102, 103, 104, 105, 106, 107, 108, 109}},
-        {"1 +-2", {1, 102, 103, 104, 105, 106, 107, 108, 109}},
-        {"9 8#7", {9, 8, 103, 104, 105, 106, 107, 108, 109}},
-        {"5 -", {5, 102, 103, 104, 105, 106, 107, 108, 109}},
+    struct Cas {
+        std::string reponse;
+        TableauPwm attendu;
+        int nombres;
+    };
+    const Cas cas[] = {
+        {"0 10 20 40 60 110 160 200 255#\r\n1 2", TableParDefaut, 9},
+        {"1 2 3 4 5", {1, 2, 3, 4, 5, 106, 107, 108, 109}, 5},
+        {"", TableAvant, 0},
+        {" \r\n", TableAvant, 0},
+        {"P0 10", TableAvant, 0},
+        {"256 -1 300 +4 007", {0, 255, 44, 4, 7, 106, 107, 108, 109}, 5},
+        {"10-20", {10, 236, 103, 104, 105, 106, 107, 108, 109}, 2},
+        {" \t\n\v\f\r5\r\n6", {5, 6, 103, 104, 105, 106, 107, 108, 109}, 2},
+        {"1 - 2", {1, 102, 103, 104, 105, 106, 107, 108, 109}, 1},
+        {"1 +-2", {1, 102, 103, 104, 105, 106, 107, 108, 109}, 1},
+        {"9 8#7", {9, 8, 103, 104, 105, 106, 107, 108, 109}, 2},
+        {"5 -", {5, 102, 103, 104, 105, 106, 107, 108, 109}, 1},
+        {"1 2 3 4 5 6 7 8", {1, 2, 3, 4, 5, 6, 7, 8, 109}, 8},
         // 2^64 + 1, and -(10^23 + 7) whose low 8 bits are those of -7.
         {"18446744073709551617 -100000000000000000000007",
-         {1, 249, 103, 104, 105, 106, 107, 108, 109}},
+         {1, 249, 103, 104, 105, 106, 107, 108, 109},
+         2},
     };
-    for (const auto &[reponse, attendu] : cas)
-        EXPECT_EQ(Entiers(Analyser(reponse)), Entiers(attendu)) << '"' << reponse << '"';
+    for (const auto &[reponse, attendu, nombres] : cas) {
+        const Lecture lecture = Analyser(reponse);
+        EXPECT_EQ(Entiers(lecture.table), Entiers(attendu)) << '"' << reponse << '"';
+        EXPECT_EQ(lecture.nombres, nombres) << '"' << reponse << '"';
+    }
 }
 
 // The controller's reply is read as " %d" nine times reads it; the C library is the reference.
@@ -123,6 +139,7 @@ TEST(AnalyserTable, AgreesWithScanfOnRandomReplies)
         }
 
         TableauPwm attendu = TableAvant;
+        int nombres = 0;
         const char *suite = reponse.c_str();
         for (auto &entree : attendu) {
             int valeur = 0, lus = 0;
@@ -130,7 +147,10 @@ TEST(AnalyserTable, AgreesWithScanfOnRandomReplies)
                 break;
             entree = static_cast<std::uint8_t>(valeur);
             suite += lus;
+            ++nombres;
         }
-        ASSERT_EQ(Entiers(Analyser(reponse)), Entiers(attendu)) << '"' << reponse << '"';
+        const Lecture lecture = Analyser(reponse);
+        ASSERT_EQ(Entiers(lecture.table), Entiers(attendu)) << '"' << reponse << '"';
+        ASSERT_EQ(lecture.nombres, nombres) << '"' << reponse << '"';
     }
 }

@@ -252,6 +252,64 @@ TEST_F(LiaisonSerie, FarEndGoneWhileHeldFailsAtOnceAndCloseStillReleases)
     EXPECT_EQ(EcrirePort("#:ZPG#", 6), PortAbsent);
 }
 
+// A line that takes no more bytes, because the far end stopped reading and its queue is full or
+// because the device stopped sending: a write gives up once the bytes' time on the wire at the
+// line's rate (10 bits a byte) and half a second have passed, and the next exchange is no worse.
+TEST_F(LiaisonSerie, AWriteThatTheLineNoLongerTakesFailsWithinItsTimeOnTheWire)
+{
+    struct Cas {
+        bool fileRemplie; // else the device's output is stopped
+        std::int32_t vitesse;
+        std::size_t octets;
+        std::chrono::milliseconds attendue;
+    };
+    const Cas cas[] = {
+        {true, 9600, 11, 511ms},
+        {false, 9600, 11, 511ms},
+        {false, 9600, 960, 1500ms},
+        {false, 115200, 960, 583ms},
+    };
+    // The far end reads nothing from here on: its queue fills up, and stays full. The line
+    // hands on what it holds a moment after it took it, so it is full once it took nothing more
+    // for a while.
+    const int drapeaux = fcntl(temoin, F_GETFL);
+    ASSERT_EQ(fcntl(temoin, F_SETFL, drapeaux | O_NONBLOCK), 0);
+    const std::string bloc(4096, 'x');
+    for (bool pris = true; pris; std::this_thread::sleep_for(50ms)) {
+        pris = false;
+        while (write(temoin, bloc.data(), bloc.size()) > 0)
+            pris = true;
+        ASSERT_EQ(errno, EAGAIN);
+    }
+
+    for (const auto &c : cas) {
+        SCOPED_TRACE((c.fileRemplie ? "queue full, " : "output stopped, ") +
+                     std::to_string(c.octets) + " bytes at " + std::to_string(c.vitesse));
+        if (!c.fileRemplie) {
+            // Emptied again, so that only the stopped output holds the bytes back.
+            tcflush(maitre, TCIFLUSH);
+            while (Recevoir(1, 10ms).size() > 0)
+                ;
+            ASSERT_EQ(tcflow(temoin, TCOOFF), 0);
+        }
+        ASSERT_EQ(OuvrirPort(nom.c_str(), c.vitesse, 8, PariteAucune, UnBitStop), PortOk);
+        const std::string octets(c.octets, '#');
+        const auto debut = std::chrono::steady_clock::now();
+        EXPECT_EQ(EcrirePort(octets.data(), static_cast<std::int32_t>(octets.size())),
+                  PortEcritureEchouee);
+        const auto duree = std::chrono::steady_clock::now() - debut;
+        EXPECT_GE(duree, c.attendue - 5ms);
+        EXPECT_LT(duree, c.attendue + 300ms);
+        FermerPort();
+    }
+
+    // Once the line takes bytes again, so does the link.
+    ASSERT_EQ(tcflow(temoin, TCOON), 0);
+    ASSERT_EQ(Ouvrir(), PortOk);
+    EXPECT_EQ(EcrirePort("#:Zi#", 5), PortOk);
+    EXPECT_NE(Recevoir(100000, 200ms).find("#:Zi#"), std::string::npos);
+}
+
 // Names that lead out of the device folder are refused before anything is opened, also when
 // they would end on a terminal.
 TEST_F(LiaisonSerie, NamesOutsideTheDeviceFolderFailToOpen)

@@ -238,4 +238,59 @@ TEST_F(SimulateurDeControleur, HangsUpAfterTheBytesItWasToldAndTheLinkSurvives)
     EXPECT_EQ(sim.Arreter(), 0);
 }
 
+// The device that answers the write probe and is gone: every command after the answer fails,
+// at once or as soon as the line closes, none reaches it.
+TEST_F(SimulateurDeControleur, HangsUpOnceTheProbesAnswerHasBeenRead)
+{
+    Simulateur sim({"--hangup-after-probe"});
+    ASSERT_EQ(Ouvrir(sim), PortOk);
+    Envoyer("\x06");
+    EXPECT_EQ(Recevoir(1), "P");
+    const auto debut = std::chrono::steady_clock::now();
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(EcrirePort("#:ZP 0 0#", 9), PortEcritureEchouee) << i;
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, 500ms);
+    FermerPort();
+
+    const std::vector<std::string> attendu{"<06>", "<hangup>"};
+    EXPECT_EQ(sim.Journal(), attendu);
+    EXPECT_EQ(sim.Arreter(), 0);
+}
+
+// A line that stops taking bytes after those it was told: what comes before is answered, a
+// write after fails once its time is up, in this exchange and the next.
+TEST_F(SimulateurDeControleur, StopsTakingBytesAfterThoseItWasTold)
+{
+    struct Cas {
+        std::string apres;
+        std::string avant; // sent before the line stops, and answered
+        std::vector<std::string> journal;
+    };
+    const Cas cas[] = {
+        {"0", "", {}},
+        {"1", "\x06", {"<06>"}},
+        {"8", "#\x06#:ZPG#", {"<23 06>", "#:ZPG#"}},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.apres);
+        Simulateur sim({"--stall-after", c.apres});
+        ASSERT_EQ(Ouvrir(sim), PortOk);
+        if (!c.avant.empty()) {
+            Envoyer(c.avant);
+            EXPECT_EQ(Recevoir(1).substr(0, 1), "P");
+        }
+        for (int echange = 0; echange < 2; ++echange) {
+            const auto debut = std::chrono::steady_clock::now();
+            EXPECT_EQ(EcrirePort("#:Zi#", 5), PortEcritureEchouee);
+            const auto duree = std::chrono::steady_clock::now() - debut;
+            EXPECT_GE(duree, 500ms);
+            EXPECT_LT(duree, 900ms);
+            FermerPort();
+            ASSERT_EQ(Ouvrir(sim), PortOk);
+        }
+        FermerPort();
+        EXPECT_EQ(sim.Journal(), c.journal);
+    }
+}
+
 } // namespace

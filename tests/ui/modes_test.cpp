@@ -11,6 +11,8 @@ namespace
 {
 
 const QString PortFerme = QStringLiteral("Impossible d'ouvrir le port COM\n\n");
+const QString NonEnvoyee =
+    QStringLiteral("Écriture vers VELDRA interrompue\n\nLa commande n'a pas été envoyée");
 
 void choisir(QWidget &window, const QString &bouton)
 {
@@ -103,6 +105,35 @@ private slots:
         QVERIFY(control<QRadioButton>(window(), button)->isChecked());
         QVERIFY(!linearisation(window())->isChecked());
         QVERIFY(!window().stepTimerActive());
+    }
+
+    // A line that takes no byte: each exchange tells that its command did not go, once the
+    // exchange is over, and the mode is recorded all the same.
+    void aCommandThatIsNotSentIsToldAfterItsExchange_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("2 half-steps") << "RadioButton2" << 2 << 1;
+        QTest::newRow("Pwm8, then linearisation twice") << "RadioButtonPwm8" << 8 << 3;
+        QTest::newRow("linearisation") << "CheckLinearisation" << 1 << 1;
+    }
+
+    void aCommandThatIsNotSentIsToldAfterItsExchange()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, mode);
+        QFETCH(int, boxes);
+        bench.emplace(QStringList{"--stall-after", "0"});
+        ModalBoxes shown;
+        int heldDuringBoxes = 0;
+        shown.whileOpen = [&](const ShownBox &) { heldDuringBoxes += controller().held(); };
+        choisir(window(), button);
+        QCOMPARE(shown.texts(), QStringList(boxes, NonEnvoyee));
+        QCOMPARE(heldDuringBoxes, 0);
+        QCOMPARE(window().modeReglage(), mode);
+        QVERIFY(control<QAbstractButton>(window(), button)->isChecked());
+        QVERIFY(controller().commands().isEmpty());
     }
 
     // The step timer runs only until the window is first activated: a window that is never

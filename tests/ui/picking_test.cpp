@@ -25,6 +25,14 @@ void clickAt(TForm1 &window, QPoint position)
     QTest::mouseClick(chart(window), Qt::LeftButton, {}, position);
 }
 
+// Through the window system, as a mouse does it: Qt itself turns the second press into a
+// double-click, between the first click's release and the second release.
+void doubleClickAt(TForm1 &window, QPoint position)
+{
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {},
+                       chart(window)->mapTo(&window, position));
+}
+
 void moveTo(TForm1 &window, int x, int y = 100)
 {
     QTest::mouseMove(chart(window), QPoint(x, y));
@@ -60,6 +68,22 @@ private slots:
         QCOMPARE(window().pointSelectionne(), -1);
         for (const auto &point : chart(window())->points())
             QCOMPARE(point.color, QColor(Qt::red));
+    }
+
+    void aDoubleClickIsOneClick()
+    {
+        doubleClickAt(window(), centreOf(window(), 3));
+        QCOMPARE(window().pointSelectionne(), 3);
+        QCOMPARE(chart(window())->points()[3].color, QColor(Qt::black));
+        QTest::qWait(100);
+        QVERIFY(controller().commands().isEmpty());
+
+        // With a point picked, the first click drops it and the second picks nothing.
+        doubleClickAt(window(), centreOf(window(), 3));
+        QTRY_COMPARE(controller().commands(), QStringList{"#:ZP 3 40#"});
+        QCOMPARE(window().pointSelectionne(), -1);
+        QTest::qWait(100);
+        QCOMPARE(controller().commands(), QStringList{"#:ZP 3 40#"});
     }
 
     void aClickOnNothingChangesNothing()

@@ -1,6 +1,7 @@
 // Reading and writing the whole table, end to end: the window's buttons, the serial link and
 // the simulated controller on a pseudo-terminal.
 #include "ApplicationTestMain.h"
+#include "EchecsEchange.h"
 #include "Horloge.h"
 #include "ModalBoxes.h"
 #include "Simulator.h"
@@ -16,6 +17,8 @@ const QString PortFerme = QStringLiteral("Impossible d'ouvrir le port COM\n\n");
 const QString Muet = QStringLiteral("VELDRA ne répond pas\n\n");
 const QString LectureTerminee = QStringLiteral("Lecture terminée");
 const QString EcritureTerminee = QStringLiteral("Ecriture terminée");
+const QString ReponseIncomplete = QStringLiteral("Réponse incomplète de VELDRA\n\n");
+const QString EcritureInterrompue = QStringLiteral("Écriture vers VELDRA interrompue\n\n");
 
 void lire(QWidget &window)
 {
@@ -77,30 +80,51 @@ private slots:
         QCOMPARE(controller.commands(), (QStringList{"<23 06>", "#:ZPG#"}));
     }
 
-    void aReadTakesWhatTheReplyHolds_data()
+    // A reply short of nine numbers is told, with the count, over the table as it now stands.
+    void aReadTakesWhatTheReplyHoldsAndTellsWhatItLacked_data()
     {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<TableauPwm>("expected");
+        QTest::addColumn<QStringList>("shown");
         QTest::newRow("five numbers")
-            << QStringLiteral("1 2 3 4 5#") << TableauPwm{1, 2, 3, 4, 5, 110, 160, 200, 255};
+            << QStringLiteral("1 2 3 4 5#") << TableauPwm{1, 2, 3, 4, 5, 110, 160, 200, 255}
+            << QStringList{ReponseIncomplete + "5 valeurs lues sur 9 : les autres entrées n'ont "
+                                               "pas changé",
+                           LectureTerminee};
+        QTest::newRow("one number")
+            << QStringLiteral("7#") << TableauPwm{7, 10, 20, 40, 60, 110, 160, 200, 255}
+            << QStringList{ReponseIncomplete + "1 valeur lue sur 9 : les autres entrées n'ont "
+                                               "pas changé",
+                           LectureTerminee};
         QTest::newRow("300 and -1")
-            << QStringLiteral("300 -1 2 3 4 5 6 7 8#") << TableauPwm{44, 255, 2, 3, 4, 5, 6, 7, 8};
-        QTest::newRow("garbage") << QStringLiteral("ERR#") << TableDeDepart;
+            << QStringLiteral("300 -1 2 3 4 5 6 7 8#") << TableauPwm{44, 255, 2, 3, 4, 5, 6, 7, 8}
+            << QStringList{LectureTerminee};
+        QTest::newRow("garbage")
+            << QStringLiteral("ERR#") << TableDeDepart
+            << QStringList{ReponseIncomplete + "Aucune valeur lue sur 9 : la table n'a pas changé",
+                           LectureTerminee};
         QTest::newRow("more than 100 bytes")
             << QString(95, u' ') + QStringLiteral("9 8 76 5 4 3 2 1")
-            << TableauPwm{9, 8, 7, 40, 60, 110, 160, 200, 255};
+            << TableauPwm{9, 8, 7, 40, 60, 110, 160, 200, 255}
+            << QStringList{ReponseIncomplete + "3 valeurs lues sur 9 : les autres entrées n'ont "
+                                               "pas changé",
+                           LectureTerminee};
     }
 
-    void aReadTakesWhatTheReplyHolds()
+    void aReadTakesWhatTheReplyHoldsAndTellsWhatItLacked()
     {
         QFETCH(QString, reply);
         QFETCH(TableauPwm, expected);
+        QFETCH(QStringList, shown);
         Simulator controller({QStringLiteral("--reply"), reply});
         const auto window = demarrer();
         choisirPort(*window, controller.port());
         ModalBoxes boxes;
+        TableauPwm shownBehindTheBox{};
+        boxes.whileOpen = [&](const ShownBox &) { shownBehindTheBox = tableAffichee(*window); };
         lire(*window);
-        QCOMPARE(boxes.texts(), QStringList{LectureTerminee});
+        QCOMPARE(boxes.texts(), shown);
+        QCOMPARE(shownBehindTheBox, expected);
         QCOMPARE(window->tablePwm(), expected);
         QCOMPARE(tableAffichee(*window), expected);
     }
@@ -179,6 +203,83 @@ private slots:
         QCOMPARE(boxes.texts(), expected);
         QTest::qWait(100);
         QCOMPARE(controller.commands(), portExists ? QStringList{"<06>"} : QStringList{});
+    }
+
+    // The controller answers the probe and then takes none of the nine commands: it hangs up,
+    // or its line stops taking bytes. One box tells how many did not go, before the usual end;
+    // the window waits for none of them longer than its bytes' time on the wire and a margin.
+    void aWriteThatTheLineDoesNotTakeIsToldOnce_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("received");
+        QTest::newRow("hang-up after the probe")
+            << QStringList{"--hangup-after-probe"} << QStringList{"<06>", "<hangup>"};
+        QTest::newRow("line stalled after the probe")
+            << QStringList{"--stall-after", "1"} << QStringList{"<06>"};
+    }
+
+    void aWriteThatTheLineDoesNotTakeIsToldOnce()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, received);
+        Simulator controller(options);
+        const auto window = demarrer();
+        choisirPort(*window, controller.port());
+        ModalBoxes boxes;
+        QElapsedTimer clock;
+        clock.start();
+        ecrire(*window);
+        QVERIFY2(clock.elapsed() < 9 * 800, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(boxes.texts(),
+                 (QStringList{EcritureInterrompue + "9 commandes sur 9 n'ont pas été envoyées",
+                              EcritureTerminee}));
+        QTest::qWait(100);
+        QCOMPARE(controller.commands(), received);
+    }
+
+    // Writing one entry, as a drop on the curve does, on a line that takes nothing: a box once
+    // the exchange is over, and the pick is dropped as usual.
+    void aSingleEntryThatIsNotSentIsTold()
+    {
+        Simulator controller({QStringLiteral("--stall-after"), QStringLiteral("0")});
+        const auto window = demarrer();
+        choisirPort(*window, controller.port());
+        ModalBoxes boxes;
+        bool heldDuringBox = true;
+        boxes.whileOpen = [&](const ShownBox &) { heldDuringBox = controller.held(); };
+        choisirPoint(*window, 2);
+        QCOMPARE(window->pointSelectionne(), 2);
+        QVERIFY(boxes.texts().isEmpty());
+        choisirPoint(*window, 2);
+        QCOMPARE(boxes.texts(),
+                 QStringList{EcritureInterrompue + "La valeur de PWM2 n'a pas été envoyée"});
+        QVERIFY(!heldDuringBox);
+        QCOMPARE(window->pointSelectionne(), -1);
+        QVERIFY(controller.commands().isEmpty());
+    }
+
+    void theFailureTextsFollowTheirCounts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one command")
+            << TexteEcritureIncomplete(1, 9)
+            << EcritureInterrompue + "1 commande sur 9 n'a pas été envoyée";
+        QTest::newRow("eight commands")
+            << TexteEcritureIncomplete(8, 9)
+            << EcritureInterrompue + "8 commandes sur 9 n'ont pas été envoyées";
+        QTest::newRow("entry 8") << TexteValeurNonEnvoyee(8)
+                                 << EcritureInterrompue + "La valeur de PWM8 n'a pas été envoyée";
+        QTest::newRow("eight values")
+            << TexteLectureIncomplete(8, 9)
+            << ReponseIncomplete + "8 valeurs lues sur 9 : les autres entrées n'ont pas changé";
+    }
+
+    void theFailureTextsFollowTheirCounts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(text, expected);
     }
 
     void aLineThatGoesAwayMidReadIsNoCrash()
