@@ -1,25 +1,15 @@
 #include "port_discovery.h"
+#include "serial_port_sysfs.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
 namespace fs = std::filesystem;
 
 namespace
 {
-
-// The kernel registers serial ports, such as the serial8250 placeholders ttyS1 to ttyS31,
-// whether or not a UART answers there; those without one report type 0 (unknown) and cannot
-// be opened, so they are no port to offer.
-bool UartInconnu(const fs::path &tty)
-{
-    std::ifstream fichier(tty / "type");
-    int type = -1;
-    return fichier >> type && type == 0;
-}
 
 // Runs of digits compare by their value, the rest byte by byte: ttyS2 comes before ttyS10.
 bool AvantNaturel(const std::string &a, const std::string &b)
@@ -63,9 +53,7 @@ std::vector<std::string> EnumererPorts(const std::string &racineSysfs)
     for (fs::directory_iterator it(dossier, erreur), fin; !erreur && it != fin;
          it.increment(erreur)) {
         const fs::path &tty = it->path();
-        std::error_code absent;
-        // Virtual terminals and pseudo-terminals have no driver behind them.
-        if (!fs::exists(tty / "device" / "driver", absent) || UartInconnu(tty))
+        if (!TtyAvecAppareil(tty))
             continue;
         // Sysfs writes the "/" of a name under /dev as "!".
         std::string nom = tty.filename().string();
