@@ -1,15 +1,12 @@
 #include "port_discovery.h"
+#include "serial_port_sysfs.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <memory>
 #include <string_view>
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // The ports are listed as the window opens: POSIX calls, rather than the standard library's
 // streams and file system, spare the start-up the initialisation of their locale and
@@ -17,27 +14,6 @@
 
 namespace
 {
-
-// The kernel registers serial ports, such as the serial8250 placeholders ttyS1 to ttyS31,
-// whether or not a UART answers there; those without one report type 0 (unknown) and cannot
-// be opened, so they are no port to offer.
-bool UartInconnu(const std::string &tty)
-{
-    const int fichier = ::open((tty + "/type").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fichier < 0)
-        return false;
-    char texte[32];
-    const ssize_t lus = ::read(fichier, texte, sizeof texte);
-    ::close(fichier);
-    if (lus <= 0)
-        return false;
-    const char *debut = texte;
-    const char *fin = texte + lus;
-    while (debut < fin && std::isspace(static_cast<unsigned char>(*debut)))
-        ++debut;
-    int type = -1;
-    return std::from_chars(debut, fin, type).ec == std::errc() && type == 0;
-}
 
 // Runs of digits compare by their value, the rest byte by byte: ttyS2 comes before ttyS10.
 bool AvantNaturel(const std::string &a, const std::string &b)
@@ -85,9 +61,7 @@ std::vector<std::string> EnumererPorts(const std::string &racineSysfs)
         if (nom == "." || nom == "..")
             continue;
         const std::string tty = dossier + '/' + nom;
-        struct stat etat;
-        // Virtual terminals and pseudo-terminals have no driver behind them.
-        if (::stat((tty + "/device/driver").c_str(), &etat) != 0 || UartInconnu(tty))
+        if (!TtyAvecAppareil(tty))
             continue;
         // Sysfs writes the "/" of a name under /dev as "!".
         std::replace(nom.begin(), nom.end(), '!', '/');

@@ -22,7 +22,9 @@ inline constexpr std::uint8_t UnBitEtDemiStop = 1;
 inline constexpr std::uint8_t DeuxBitsStop = 2;
 
 // Opens and configures the named port (a name under the system's device folder: "COM3" on
-// Windows, "ttyUSB0" or "pts/3" on Linux). Returns 0, or 1 when nothing could be opened.
+// Windows, "ttyUSB0", "serial/by-id/..." or "pts/3" on Linux, where a name that leads to no
+// serial port or pseudo-terminal is refused before anything is opened). Returns 0, or 1 when
+// nothing could be opened.
 std::uint8_t OuvrirPort(const char *nom, std::int32_t vitesse, std::uint8_t bitsDonnees,
                         std::uint8_t parite, std::uint8_t bitsStop);
 

@@ -3,18 +3,16 @@
 // same raw line, a write returns once the bytes are sent and a read takes only what is waiting.
 // A write that the line has not taken within the bytes' time on the wire and half a second
 // fails, so that an adapter that stopped never holds the window.
+#include "port_device_posix.h"
 #include "serial.h"
-#include "serial_name.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <optional>
-#include <string>
 #include <thread>
 #include <utility>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -187,13 +185,10 @@ std::uint8_t OuvrirPort(const char *nom, std::int32_t vitesse, std::uint8_t bits
     // A caller that forgot to close would otherwise leave the previous port held for good.
     FermerPort();
     PortSerie.etat = PortOk;
-    if (!NomPortAdmis(nom))
-        return PortSerie.etat = PortAbsent;
-
-    // O_NONBLOCK: the open must not wait for a carrier, and reads must never wait at all.
-    // O_CLOEXEC: a program the tool starts must not inherit the held port.
-    const std::string chemin = std::string("/dev/") + nom;
-    const int fd = open(chemin.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    // Only a serial port or a pseudo-terminal is opened, and only once it is known to be one.
+    // Non-blocking: the open must not wait for a carrier, and reads must never wait at all.
+    // Closed on exec: a program the tool starts must not inherit the held port.
+    const int fd = OuvrirPortSerie(nom);
     if (fd < 0)
         return PortSerie.etat = PortAbsent;
     // Holding the port as Windows does: the lock keeps out every program that locks as we do

@@ -27,7 +27,8 @@
 namespace
 {
 
-// The port every exchange opens; the port box's text, at most 8 characters.
+// The port every exchange opens: the port box's whole text, so that ttyUSB10 stays another
+// adapter than ttyUSB100 and a /dev/serial/by-id name can be used.
 std::string NomPort;
 
 // The step timer's cycle and the position of its next tick, kept for the whole run.
@@ -170,7 +171,7 @@ void TForm1::FormActivate()
 
 void TForm1::ComboBoxPortChange(const QString &texte)
 {
-    NomPort = texte.left(8).toStdString();
+    NomPort = texte.toStdString();
 }
 
 // The list follows the adapters plugged in and out since start-up; the chosen port stays.

@@ -18,7 +18,7 @@ class QFileDialog;
 class QLineEdit;
 class QTimer;
 
-// The port every exchange opens: the port box's text, at most 8 characters.
+// The port every exchange opens: the port box's whole text.
 std::string NomPortActuel();
 
 class TForm1 : public QWidget, private Ui::Form1

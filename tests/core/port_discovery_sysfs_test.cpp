@@ -1,57 +1,11 @@
+#include "ArbreSysfs.h"
 #include "port_discovery.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <optional>
 
 namespace fs = std::filesystem;
-
-namespace
-{
-
-// A sysfs tree laid out as the kernel lays it out: class/tty/<name> links to the device's
-// folder, its `device` links to the parent device, and that one's `driver` to its driver.
-class ArbreSysfs : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        racine_ = fs::temp_directory_path() /
-                  ("veldra_sysfs_" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(racine_);
-        fs::create_directories(racine_ / "class" / "tty");
-    }
-
-    void TearDown() override { fs::remove_all(racine_); }
-
-    // `pilote` empty: no driver behind the tty. `type` absent: no UART type attribute.
-    void AjouterTty(const std::string &nom, const std::string &pilote,
-                    std::optional<int> type = std::nullopt)
-    {
-        const fs::path appareil = racine_ / "devices" / nom;
-        const fs::path tty = appareil / "tty" / nom;
-        fs::create_directories(tty);
-        fs::create_directory_symlink(tty, racine_ / "class" / "tty" / nom);
-        fs::create_directory_symlink(appareil, tty / "device");
-        if (!pilote.empty()) {
-            const fs::path dossierPilote = racine_ / "bus" / "drivers" / pilote;
-            fs::create_directories(dossierPilote);
-            fs::create_directory_symlink(dossierPilote, appareil / "driver");
-        }
-        if (type)
-            std::ofstream(tty / "type") << *type << '\n';
-    }
-
-    std::string Racine() const { return racine_.string(); }
-
-private:
-    fs::path racine_;
-};
-
-} // namespace
 
 TEST_F(ArbreSysfs, ListsTheTtysWithADeviceAndAKnownUartInNaturalOrder)
 {

@@ -123,12 +123,12 @@ private slots:
         QCOMPARE(window->tablePwm(), lue);
     }
 
-    void aLongPortNameIsCutLikeATypedOne()
+    void aLongPortNameIsUsedWholeLikeATypedOne()
     {
         const auto window = demarrer({}, true, avecPort(QStringLiteral("ttyUSB0123")));
         QCOMPARE(control<QComboBox>(*window, QStringLiteral("ComboBoxPort"))->currentText(),
                  QStringLiteral("ttyUSB0123"));
-        QCOMPARE(NomPortActuel(), "ttyUSB01");
+        QCOMPARE(NomPortActuel(), "ttyUSB0123");
     }
 };
 

@@ -7,8 +7,12 @@
 #include "Simulator.h"
 #include "WindowHelpers.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -280,6 +284,49 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(text, expected);
+    }
+
+    // The box's whole text is the port: a name longer than 8 characters, such as the stable
+    // links udev makes, reaches the controller; one that leads to a terminal that is no port
+    // (here the pseudo-terminal multiplexer, which would make a new pseudo-terminal with nobody
+    // at the far end) does not open.
+    void aPortNamedThroughALinkUnderDevIsUsedWhole_data()
+    {
+        QTest::addColumn<QString>("lien");
+        QTest::addColumn<bool>("portDuControleur");
+        QTest::newRow("by-id link to the controller")
+            << QStringLiteral("serial/by-id/usb-VELDRA_Controleur_0001-if00-port0") << true;
+        QTest::newRow("link to ptmx") << QStringLiteral("vers-ptmx") << false;
+    }
+
+    void aPortNamedThroughALinkUnderDevIsUsedWhole()
+    {
+        QFETCH(QString, lien);
+        QFETCH(bool, portDuControleur);
+        QTemporaryDir dev(QStringLiteral("/dev/veldra-test-XXXXXX"));
+        if (!dev.isValid())
+            QSKIP("needs root, for a folder under /dev");
+        Simulator controller(
+            {QStringLiteral("--table"), QStringLiteral("5 15 25 35 45 55 65 75 85")});
+        const QString chemin = dev.filePath(lien);
+        QVERIFY(QDir().mkpath(QFileInfo(chemin).path()));
+        const QString cible = portDuControleur ? "/dev/" + controller.port() : "/dev/ptmx";
+        QVERIFY(QFile::link(cible, chemin));
+        const QString nom = chemin.mid(QStringLiteral("/dev/").size());
+
+        const auto window = demarrer();
+        choisirPort(*window, nom);
+        QCOMPARE(QString::fromStdString(NomPortActuel()), nom);
+        ModalBoxes boxes;
+        lire(*window);
+        if (portDuControleur) {
+            QCOMPARE(boxes.texts(), QStringList{LectureTerminee});
+            QCOMPARE(window->tablePwm(), (TableauPwm{5, 15, 25, 35, 45, 55, 65, 75, 85}));
+        } else {
+            QCOMPARE(boxes.texts(), (QStringList{PortFerme, LectureTerminee}));
+            QCOMPARE(window->tablePwm(), TableDeDepart);
+            QVERIFY(controller.commands().isEmpty());
+        }
     }
 
     void aLineThatGoesAwayMidReadIsNoCrash()

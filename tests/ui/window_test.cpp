@@ -51,9 +51,8 @@ private slots:
         QCOMPARE(window->modeReglage(), 1);
         QVERIFY(control<QRadioButton>(*window, QStringLiteral("RadioButton1"))->isChecked());
         QVERIFY(!window->stepTimerActive());
-        QCOMPARE(
-            QString::fromStdString(NomPortActuel()),
-            control<QComboBox>(*window, QStringLiteral("ComboBoxPort"))->currentText().left(8));
+        QCOMPARE(QString::fromStdString(NomPortActuel()),
+                 control<QComboBox>(*window, QStringLiteral("ComboBoxPort"))->currentText());
         QCOMPARE(window->windowTitle(), QStringLiteral("Programme de patch des PWM de VELDRA"));
         QCOMPARE(window->pos(), QPoint(14, 26));
     }
@@ -188,13 +187,17 @@ private slots:
             QCOMPARE(point.color, point.y == 3 ? QColor(Qt::black) : QColor(Qt::red));
     }
 
-    void thePortNameIsTheBoxTextCutToEightCharacters()
+    void thePortNameIsTheBoxsWholeText()
     {
         const auto window = demarrer();
         auto *ports = control<QComboBox>(*window, QStringLiteral("ComboBoxPort"));
-        ports->lineEdit()->selectAll();
-        QTest::keyClicks(ports, QStringLiteral("ttyUSB12345"));
-        QCOMPARE(QString::fromStdString(NomPortActuel()), QStringLiteral("ttyUSB12"));
+        for (const QString &nom : {QStringLiteral("ttyUSB100"),
+                                   QStringLiteral("serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4-"
+                                                  "if00-port0")}) {
+            ports->lineEdit()->selectAll();
+            QTest::keyClicks(ports, nom);
+            QCOMPARE(QString::fromStdString(NomPortActuel()), nom);
+        }
 
         ports->lineEdit()->selectAll();
         QTest::keyClick(ports, Qt::Key_Backspace);

@@ -1,0 +1,132 @@
+#include "port_device_posix.h"
+
+#include "serial_name.h"
+#include "serial_port_sysfs.h"
+
+#include <cerrno>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string_view>
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace
+{
+
+// The majors of the Unix98 pseudo-terminal slaves, /dev/pts/N (UNIX98_PTY_SLAVE_MAJOR and the
+// seven after it).
+constexpr unsigned PremierMajeurPts = 136;
+constexpr unsigned DernierMajeurPts = 143;
+
+std::string CheminDuDescripteur(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// O_PATH finds the inode without calling the driver's open: a terminal is neither taken as
+// the controlling one nor reset, a watchdog is not armed. /dev/stdin, /dev/fd/N and the like
+// go through /proc's descriptor links, which lead wherever the program's descriptors do: they
+// are not followed.
+int TrouverSansOuvrir(const std::string &chemin)
+{
+    open_how comment{};
+    comment.flags = O_PATH | O_CLOEXEC;
+    comment.resolve = RESOLVE_NO_MAGICLINKS;
+    const long fd = syscall(SYS_openat2, AT_FDCWD, chemin.c_str(), &comment, sizeof comment);
+    if (fd >= 0 || errno != ENOSYS)
+        return static_cast<int>(fd);
+    // Kernels before 5.6: a descriptor link is followed, and what it leads to still has to pass
+    // every check below.
+    return open(chemin.c_str(), O_PATH | O_CLOEXEC);
+}
+
+// Where the descriptor's inode lies, as the kernel names it.
+bool SousDev(int fd)
+{
+    char cible[4096];
+    const ssize_t taille = readlink(CheminDuDescripteur(fd).c_str(), cible, sizeof cible);
+    return taille > 0 && static_cast<std::size_t>(taille) < sizeof cible &&
+           std::string_view(cible, static_cast<std::size_t>(taille)).starts_with("/dev/");
+}
+
+// The controlling terminal's device number, tty_nr in /proc/self/stat (0 without one), the
+// fields after the command's name, which may hold spaces and parentheses of its own.
+std::optional<dev_t> TerminalDeControle()
+{
+    std::ifstream fichier("/proc/self/stat");
+    std::stringstream contenu;
+    contenu << fichier.rdbuf();
+    const std::string texte = contenu.str();
+    const auto fin = texte.rfind(')');
+    if (fin == std::string::npos)
+        return std::nullopt;
+    std::istringstream champs(texte.substr(fin + 1));
+    std::string etat;
+    long parent = 0, groupe = 0, session = 0;
+    unsigned long numero = 0;
+    if (!(champs >> etat >> parent >> groupe >> session >> numero))
+        return std::nullopt;
+    // The kernel's encoding: minor's low byte, major, then the minor's upper bits.
+    return makedev((numero >> 8) & 0xfffu, (numero & 0xffu) | ((numero >> 12) & 0xfff00u));
+}
+
+bool PeripheriqueAdmis(dev_t numero, const std::string &racineSysfs)
+{
+    // Opening one's own terminal by its pts name would write the probe into it and leave it
+    // raw; /dev/tty is refused by the sysfs rule already.
+    const auto terminal = TerminalDeControle();
+    if (!terminal || (*terminal != 0 && *terminal == numero))
+        return false;
+    const unsigned majeur = major(numero);
+    return (majeur >= PremierMajeurPts && majeur <= DernierMajeurPts) ||
+           PortSerieDuNumero(racineSysfs, majeur, minor(numero));
+}
+
+} // namespace
+
+int TrouverPortSerie(const char *nom, const std::string &racineSysfs)
+{
+    if (!NomPortAdmis(nom))
+        return -1;
+    const int fd = TrouverSansOuvrir(std::string("/dev/") + nom);
+    if (fd < 0)
+        return -1;
+    struct stat etat {
+    };
+    if (fstat(fd, &etat) != 0 || !S_ISCHR(etat.st_mode) || !SousDev(fd) ||
+        !PeripheriqueAdmis(etat.st_rdev, racineSysfs)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int OuvrirPortSerie(const char *nom, const std::string &racineSysfs)
+{
+    const int trouve = TrouverPortSerie(nom, racineSysfs);
+    if (trouve < 0)
+        return -1;
+    struct stat avant {
+    };
+    const bool connu = fstat(trouve, &avant) == 0;
+    // Through the descriptor, not the name again: a link changed meanwhile cannot swap the
+    // device that was checked for another.
+    const int fd = connu ? open(CheminDuDescripteur(trouve).c_str(),
+                                O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)
+                         : -1;
+    close(trouve);
+    struct stat apres {
+    };
+    if (fd >= 0 &&
+        (fstat(fd, &apres) != 0 || !S_ISCHR(apres.st_mode) || apres.st_rdev != avant.st_rdev)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}

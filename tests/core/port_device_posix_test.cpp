@@ -1,0 +1,334 @@
+// What a port name may lead to: only a serial port or the slave side of a pseudo-terminal is
+// opened, and a name refused is refused before anything is opened read-write. The cases use the
+// machine's own /dev, a folder of the test's own there with device nodes that nothing else
+// opens (watched for any open), and the simulated controller's pseudo-terminal.
+#include "Simulateur.h"
+#include "port_device_posix.h"
+#include "serial.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+std::size_t DescripteursOuverts()
+{
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));
+}
+
+std::uint8_t Ouvrir(const std::string &nom)
+{
+    return OuvrirPort(nom.c_str(), 9600, 8, PariteAucune, UnBitStop);
+}
+
+// What arrives on `fd` within `delai`.
+std::string Arrive(int fd, std::chrono::milliseconds delai)
+{
+    std::string recu;
+    const auto limite = std::chrono::steady_clock::now() + delai;
+    while (std::chrono::steady_clock::now() < limite) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10) != 1)
+            continue;
+        char bloc[256];
+        const ssize_t n = read(fd, bloc, sizeof bloc);
+        if (n <= 0)
+            break;
+        recu.append(bloc, static_cast<std::size_t>(n));
+    }
+    return recu;
+}
+
+struct PseudoTerminal {
+    PseudoTerminal()
+    {
+        maitre = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (maitre < 0 || grantpt(maitre) != 0 || unlockpt(maitre) != 0)
+            return;
+        chemin = ptsname(maitre);
+        esclave = open(chemin.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    }
+    ~PseudoTerminal()
+    {
+        if (esclave >= 0)
+            close(esclave);
+        if (maitre >= 0)
+            close(maitre);
+    }
+    std::string Nom() const { return chemin.substr(std::string("/dev/").size()); }
+
+    int maitre = -1;
+    int esclave = -1;
+    std::string chemin; // "/dev/pts/N"
+};
+
+class PeripheriqueDePort : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_GE(pty.esclave, 0);
+        // A folder of the test's own under /dev, and device nodes in it: root only.
+        char modele[] = "/dev/veldra-test-XXXXXX";
+        if (geteuid() != 0 || mkdtemp(modele) == nullptr)
+            GTEST_SKIP() << "needs root, for a folder and device nodes under /dev";
+        dossier = modele;
+        nomDossier = dossier.filename().string();
+        dehors = fs::path(::testing::TempDir()) / ("veldra-dehors-" + nomDossier);
+        fs::create_directories(dehors);
+    }
+
+    void TearDown() override
+    {
+        FermerPort();
+        std::error_code ignore;
+        if (!dossier.empty())
+            fs::remove_all(dossier, ignore);
+        if (!dehors.empty())
+            fs::remove_all(dehors, ignore);
+        if (!fichierShm.empty())
+            fs::remove(fichierShm, ignore);
+    }
+
+    // A node under the test's folder; its name for the port box.
+    std::string Noeud(const std::string &nom, mode_t type, dev_t numero)
+    {
+        const fs::path chemin = dossier / nom;
+        fs::create_directories(chemin.parent_path());
+        EXPECT_EQ(mknod(chemin.c_str(), type | 0600, numero), 0) << chemin;
+        return nomDossier + "/" + nom;
+    }
+
+    std::string Lien(const std::string &nom, const fs::path &cible)
+    {
+        const fs::path chemin = dossier / nom;
+        fs::create_directories(chemin.parent_path());
+        fs::create_symlink(cible, chemin);
+        return nomDossier + "/" + nom;
+    }
+
+    PseudoTerminal pty;
+    fs::path dossier;
+    std::string nomDossier; // "veldra-test-XXXXXX", the folder's name under /dev
+    fs::path dehors;        // a folder outside /dev
+    fs::path fichierShm;
+};
+
+TEST_F(PeripheriqueDePort, RefusedNamesOpenNothingReadWrite)
+{
+    fichierShm = "/dev/shm/" + nomDossier;
+    {
+        std::ofstream(fichierShm) << "x";
+    }
+    const std::string fichier = nomDossier + "/fichier";
+    {
+        std::ofstream(dossier / "fichier") << "x";
+    }
+    fs::create_directory(dossier / "dossier");
+
+    // Nodes of the same devices as the machine's, which only this test knows of: any open of
+    // them shows.
+    const std::string nul = Noeud("nul", S_IFCHR, makedev(1, 3));
+    const std::string tty = Noeud("tty", S_IFCHR, makedev(5, 0));
+    const std::string console = Noeud("console", S_IFCHR, makedev(5, 1));
+    const std::string ptmx = Noeud("ptmx", S_IFCHR, makedev(5, 2));
+    const std::string consoleVirtuelle = Noeud("tty1", S_IFCHR, makedev(4, 1));
+    const std::string tube = Noeud("tube", S_IFIFO, 0);
+    // The test's own pseudo-terminal, through a node outside /dev.
+    struct stat pts {
+    };
+    ASSERT_EQ(fstat(pty.esclave, &pts), 0);
+    ASSERT_EQ(mknod((dehors / "pts").c_str(), S_IFCHR | 0600, pts.st_rdev), 0);
+
+    const std::vector<std::string> noms = {
+        "tty",
+        "console",
+        "tty0",
+        "tty1",
+        "ptmx",
+        "pts/ptmx",
+        "null",
+        "fd/1",
+        "fd/" + std::to_string(pty.esclave),
+        "stdin",
+        "stdout",
+        "shm/" + nomDossier,
+        "shm",
+        "pts",
+        "pts/",
+        nomDossier,
+        fichier,
+        nomDossier + "/dossier",
+        nul,
+        tty,
+        console,
+        ptmx,
+        consoleVirtuelle,
+        tube,
+        Lien("a/b/vers-tty", "/dev/tty"),
+        Lien("a/b/vers-tty-local", "../../tty"),
+        Lien("vers-nul", "nul"),
+        Lien("vers-stdin", "/dev/stdin"),
+        Lien("vers-pts-dehors", dehors / "pts"),
+        Lien("vers-fd", "/proc/self/fd/" + std::to_string(pty.esclave)),
+        Lien("boucle", "boucle"),
+        "ttyVELDRA-absent",
+        nomDossier + "/../" + pty.Nom(),
+    };
+
+    const int veille = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(veille, 0);
+    std::map<int, std::string> surveilles;
+    for (const fs::path &p :
+         {dossier / "nul", dossier / "tty", dossier / "console", dossier / "ptmx", dossier / "tty1",
+          dossier / "tube", dossier / "fichier", dossier / "dossier", fichierShm, dehors / "pts"}) {
+        const int w = inotify_add_watch(veille, p.c_str(), IN_ALL_EVENTS);
+        ASSERT_GE(w, 0) << p;
+        surveilles[w] = p.string();
+    }
+    termios avant{};
+    ASSERT_EQ(tcgetattr(pty.esclave, &avant), 0);
+
+    const auto ouverts = DescripteursOuverts();
+    for (const auto &nom : noms) {
+        SCOPED_TRACE(nom);
+        EXPECT_EQ(TrouverPortSerie(nom.c_str()), -1);
+        EXPECT_EQ(OuvrirPortSerie(nom.c_str()), -1);
+        EXPECT_EQ(Ouvrir(nom), PortAbsent);
+        EXPECT_EQ(EcrirePort("#\x06", 2), PortAbsent);
+        EXPECT_EQ(DescripteursOuverts(), ouverts);
+    }
+
+    char evenements[4096];
+    const ssize_t n = read(veille, evenements, sizeof evenements);
+    for (ssize_t i = 0; i < n;) {
+        const auto *e = reinterpret_cast<const inotify_event *>(evenements + i);
+        ADD_FAILURE() << surveilles[e->wd] << ": event 0x" << std::hex << e->mask;
+        i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+    close(veille);
+    EXPECT_EQ(Arrive(pty.maitre, 50ms), "");
+    termios apres{};
+    ASSERT_EQ(tcgetattr(pty.esclave, &apres), 0);
+    EXPECT_EQ(apres.c_lflag, avant.c_lflag);
+    EXPECT_EQ(apres.c_cflag, avant.c_cflag);
+}
+
+TEST_F(PeripheriqueDePort, APseudoTerminalIsReachedByItsNameAndThroughLinks)
+{
+    Simulateur sim({});
+    ASSERT_EQ(sim.port.rfind("pts/", 0), 0u) << sim.port;
+    const std::vector<std::string> noms = {
+        sim.port,
+        Lien("a/veldra", "/dev/" + sim.port),
+        // As udev makes them: relative, from a folder two levels down.
+        Lien("by-id/usb-VELDRA_Controleur_0001-if00-port0", "../../" + sim.port),
+        Lien("lien-de-lien", dossier / "a" / "veldra"),
+    };
+    for (const auto &nom : noms) {
+        SCOPED_TRACE(nom);
+        const int trouve = TrouverPortSerie(nom.c_str());
+        ASSERT_GE(trouve, 0);
+        EXPECT_EQ(fcntl(trouve, F_GETFL) & O_PATH, O_PATH);
+        close(trouve);
+
+        ASSERT_EQ(Ouvrir(nom), PortOk);
+        EXPECT_EQ(EcrirePort("#\x06", 2), PortOk);
+        std::string recu;
+        const auto limite = std::chrono::steady_clock::now() + 2s;
+        while (recu.empty() && std::chrono::steady_clock::now() < limite) {
+            char octet = 0;
+            std::int32_t recus = 0;
+            LirePort(&octet, 1, &recus);
+            recu.append(&octet, static_cast<std::size_t>(recus));
+            std::this_thread::sleep_for(2ms);
+        }
+        EXPECT_EQ(recu, "P");
+        FermerPort();
+    }
+}
+
+// The program's own terminal, in a child that has a fresh pseudo-terminal as its controlling
+// terminal: by every name that leads to it, nothing reaches it and its settings stay.
+TEST_F(PeripheriqueDePort, TheControllingTerminalIsRefusedByEveryName)
+{
+    termios avant{};
+    ASSERT_EQ(tcgetattr(pty.esclave, &avant), 0);
+    const std::string nomPts = pty.Nom();
+    const std::string lien = Lien("mon-terminal", pty.chemin);
+    const std::string lienTty = Lien("vers-tty", "/dev/tty");
+    // Nobody's controlling terminal yet: a port like any other.
+    const int libre = TrouverPortSerie(nomPts.c_str());
+    EXPECT_GE(libre, 0);
+    if (libre >= 0)
+        close(libre);
+
+    const pid_t enfant = fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        // A new session without a terminal; the first terminal it opens becomes its own.
+        if (setsid() < 0)
+            _exit(100);
+        const int terminal = open(pty.chemin.c_str(), O_RDWR);
+        if (terminal < 0 || dup2(terminal, STDIN_FILENO) < 0)
+            _exit(101);
+        pid_t session = -1;
+        if (ioctl(terminal, TIOCGSID, &session) != 0 || session != getpid())
+            _exit(102);
+        int acceptes = 0;
+        for (const std::string &nom :
+             {std::string("tty"), nomPts, std::string("stdin"), std::string("fd/0"),
+              "fd/" + std::to_string(terminal), lien, lienTty}) {
+            const int trouve = TrouverPortSerie(nom.c_str());
+            if (trouve >= 0) {
+                close(trouve);
+                ++acceptes;
+            }
+            if (Ouvrir(nom) == PortOk) {
+                EcrirePort("#\x06", 2);
+                FermerPort();
+                ++acceptes;
+            }
+        }
+        _exit(acceptes);
+    }
+    int statut = 0;
+    ASSERT_EQ(waitpid(enfant, &statut, 0), enfant);
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 0);
+
+    EXPECT_EQ(Arrive(pty.maitre, 50ms), "");
+    termios apres{};
+    ASSERT_EQ(tcgetattr(pty.esclave, &apres), 0);
+    EXPECT_EQ(apres.c_iflag, avant.c_iflag);
+    EXPECT_EQ(apres.c_oflag, avant.c_oflag);
+    EXPECT_EQ(apres.c_cflag, avant.c_cflag);
+    EXPECT_EQ(apres.c_lflag, avant.c_lflag);
+    EXPECT_EQ(cfgetospeed(&apres), cfgetospeed(&avant));
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+// The sysfs rule for serial ports, by device number, on fixture trees: the ports that the link
+// agrees to open are the ones the port list offers.
+#include "ArbreSysfs.h"
+#include "port_discovery.h"
+#include "serial_port_sysfs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+TEST_F(ArbreSysfs, ADeviceNumberIsAPortExactlyWhenItsTtyIsListed)
+{
+    AjouterTty("ttyS0", "serial8250", 4, "4:64");
+    AjouterTty("ttyS1", "serial8250", 0, "4:65");
+    AjouterTty("ttyUSB0", "ftdi_sio", std::nullopt, "188:0");
+    AjouterTty("usb!ttyX3", "xdrv", std::nullopt, "200:3");
+    AjouterTty("tty", "", std::nullopt, "5:0");
+    AjouterTty("console", "", std::nullopt, "5:1");
+    AjouterTty("ptmx", "", std::nullopt, "5:2");
+    AjouterTty("tty1", "", std::nullopt, "4:1");
+    // A device with a driver behind it, but no tty.
+    AjouterPeripherique("watchdog", "watchdog0", "iTCO_wdt", std::nullopt, "247:0");
+    // A tty folder that class/tty does not list under its name.
+    AjouterPeripherique("tty", "ttyACM0", "cdc_acm", std::nullopt, "166:0");
+    std::filesystem::remove(std::filesystem::path(Racine()) / "class" / "tty" / "ttyACM0");
+
+    struct Cas {
+        unsigned majeur, mineur;
+        bool port;
+    };
+    const Cas cas[] = {
+        {4, 64, true},   {4, 65, false},  {188, 0, true},  {200, 3, true},
+        {5, 0, false},   {5, 1, false},   {5, 2, false},   {4, 1, false},
+        {247, 0, false}, {166, 0, false}, {188, 1, false}, {0, 0, false},
+    };
+    const auto listes = EnumererPorts(Racine());
+    for (const auto &c : cas) {
+        SCOPED_TRACE(std::to_string(c.majeur) + ":" + std::to_string(c.mineur));
+        EXPECT_EQ(PortSerieDuNumero(Racine(), c.majeur, c.mineur), c.port);
+    }
+    const std::vector<std::string> attendu{"ttyS0", "ttyUSB0", "usb/ttyX3"};
+    EXPECT_EQ(listes, attendu);
+    EXPECT_FALSE(PortSerieDuNumero(Racine() + "/absent", 4, 64));
+}
