@@ -62,7 +62,6 @@ bool PortSerieDuNumero(const std::string &racineSysfs, unsigned majeur, unsigned
     const auto barre = dossier.rfind('/');
     if (dossier.empty() || barre == std::string::npos || barre + 1 == dossier.size())
         return false;
-    const std::string inscrit =
-        Canonique(racineSysfs + "/class/tty/" + dossier.substr(barre + 1));
+    const std::string inscrit = Canonique(racineSysfs + "/class/tty/" + dossier.substr(barre + 1));
     return !inscrit.empty() && inscrit == dossier && TtyAvecAppareil(dossier);
 }

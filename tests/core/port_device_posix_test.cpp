@@ -2,6 +2,7 @@
 // opened, and a name refused is refused before anything is opened read-write. The cases use the
 // machine's own /dev, a folder of the test's own there with device nodes that nothing else
 // opens (watched for any open), and the simulated controller's pseudo-terminal.
+#include "Reception.h"
 #include "Simulateur.h"
 #include "port_device_posix.h"
 #include "serial.h"
@@ -43,24 +44,6 @@ std::size_t DescripteursOuverts()
 std::uint8_t Ouvrir(const std::string &nom)
 {
     return OuvrirPort(nom.c_str(), 9600, 8, PariteAucune, UnBitStop);
-}
-
-// What arrives on `fd` within `delai`.
-std::string Arrive(int fd, std::chrono::milliseconds delai)
-{
-    std::string recu;
-    const auto limite = std::chrono::steady_clock::now() + delai;
-    while (std::chrono::steady_clock::now() < limite) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 10) != 1)
-            continue;
-        char bloc[256];
-        const ssize_t n = read(fd, bloc, sizeof bloc);
-        if (n <= 0)
-            break;
-        recu.append(bloc, static_cast<std::size_t>(n));
-    }
-    return recu;
 }
 
 struct PseudoTerminal {
@@ -231,7 +214,7 @@ TEST_F(PeripheriqueDePort, RefusedNamesOpenNothingReadWrite)
         i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
     }
     close(veille);
-    EXPECT_EQ(Arrive(pty.maitre, 50ms), "");
+    EXPECT_EQ(RecevoirSur(pty.maitre, SIZE_MAX, 50ms), "");
     termios apres{};
     ASSERT_EQ(tcgetattr(pty.esclave, &apres), 0);
     EXPECT_EQ(apres.c_lflag, avant.c_lflag);
@@ -321,7 +304,7 @@ TEST_F(PeripheriqueDePort, TheControllingTerminalIsRefusedByEveryName)
     ASSERT_TRUE(WIFEXITED(statut));
     EXPECT_EQ(WEXITSTATUS(statut), 0);
 
-    EXPECT_EQ(Arrive(pty.maitre, 50ms), "");
+    EXPECT_EQ(RecevoirSur(pty.maitre, SIZE_MAX, 50ms), "");
     termios apres{};
     ASSERT_EQ(tcgetattr(pty.esclave, &apres), 0);
     EXPECT_EQ(apres.c_iflag, avant.c_iflag);

@@ -1,6 +1,7 @@
 // The serial link against pseudo-terminals opened here: the test holds the master side (the far
 // end of the line) and one slave descriptor of its own, which keeps the line up between
 // exchanges and lets the test look at the device's queues and settings.
+#include "Reception.h"
 #include "serial.h"
 
 #include <gtest/gtest.h>
@@ -78,19 +79,7 @@ protected:
     // What the far end has received so far, waiting at most `delai` for `attendus` bytes.
     std::string Recevoir(std::size_t attendus, std::chrono::milliseconds delai = 2000ms)
     {
-        std::string recu;
-        const auto limite = std::chrono::steady_clock::now() + delai;
-        while (recu.size() < attendus && std::chrono::steady_clock::now() < limite) {
-            pollfd p{maitre, POLLIN, 0};
-            if (poll(&p, 1, 10) != 1)
-                continue;
-            char bloc[4096];
-            const ssize_t n = read(maitre, bloc, sizeof bloc);
-            if (n <= 0)
-                break;
-            recu.append(bloc, static_cast<std::size_t>(n));
-        }
-        return recu;
+        return RecevoirSur(maitre, attendus, delai);
     }
 
     int maitre = -1;
