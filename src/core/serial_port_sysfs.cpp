@@ -3,7 +3,6 @@
 
 #include <cctype>
 #include <charconv>
-#include <climits>
 #include <cstdlib>
 #include <memory>
 
