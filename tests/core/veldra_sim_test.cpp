@@ -132,7 +132,9 @@ TEST_F(SimulateurDeControleur, HangsUpAfterTheBytesItWasToldAndTheLinkSurvives)
     ASSERT_EQ(Ouvrir(sim), PortOk);
     Envoyer({"#\x06", 2});
     EXPECT_EQ(Recevoir(1), "P");
-    Envoyer("#:ZPG#");
+    // It hangs up as soon as it has read this command's last byte, which may be before the write
+    // has looked at the output queue: whether that write is told is a race, its log is not.
+    EcrirePort("#:ZPG#", 6);
 
     // The line goes away under the held port: the next write fails, reads bring nothing.
     const auto limite = std::chrono::steady_clock::now() + 2s;
