@@ -347,10 +347,11 @@ int main(int argc, char **argv)
         ligne.Bloquer();
         bloquee = true;
     };
+    // Logged first: whoever sees the line go finds the hang-up in the log.
     const auto raccrocher = [&] {
+        controleur.Noter("<hangup>");
         ligne.Fermer();
         aEnvoyer.clear();
-        controleur.Noter("<hangup>");
     };
     // --hangup-after-probe: the line closes once the tool has read the probe's answer. Our
     // bytes take a moment to reach its side, so the answer counts as read once it was seen
