@@ -25,6 +25,7 @@ fi
 travail=$(mktemp -d "${TMPDIR:-/tmp}/veldra-wine.XXXXXX")
 pid_etape=
 pid_simulateur=
+pid_muet=
 pid_programme=
 pid_xvfb=
 serveur_lance=
@@ -41,7 +42,7 @@ terminer() {
         timeout 30 wineserver -k >/dev/null 2>&1 || true
         timeout 30 wineserver -w >/dev/null 2>&1 || true
     fi
-    for pid in "$pid_simulateur" "$pid_xvfb"; do
+    for pid in "$pid_simulateur" "$pid_muet" "$pid_xvfb"; do
         [ -n "$pid" ] || continue
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
@@ -113,6 +114,22 @@ vin 30 wineserver -p
 vin 300 wine wineboot -i
 
 # --- The simulated controller on a pseudo-terminal, mapped to COM ports -------------------
+# The pseudo-terminal's name that a simulator printed first in file $1 (its errors in $2).
+nom_du_pty() {
+    local nom=
+    for _ in $(seq 100); do
+        nom=$(head -n 1 "$1")
+        [ -z "$nom" ] || break
+        sleep 0.1
+    done
+    if [ -z "$nom" ]; then
+        echo "test-windows: the simulator gave no port name" >&2
+        cat "$2" >&2
+        exit 1
+    fi
+    echo "$nom"
+}
+
 # Starts the simulator with the options given, its log in $journal, its port in $nom_pty.
 journal=
 nom_pty=
@@ -124,17 +141,7 @@ demarrer_simulateur() {
     "$simulateur" --log "$journal" "$@" >"$travail/simulateur.out" \
         2>"$travail/simulateur.err" &
     pid_simulateur=$!
-    nom_pty=
-    for _ in $(seq 100); do
-        nom_pty=$(head -n 1 "$travail/simulateur.out")
-        [ -z "$nom_pty" ] || break
-        sleep 0.1
-    done
-    if [ -z "$nom_pty" ]; then
-        echo "test-windows: the simulator gave no port name" >&2
-        cat "$travail/simulateur.err" >&2
-        exit 1
-    fi
+    nom_pty=$(nom_du_pty "$travail/simulateur.out" "$travail/simulateur.err")
 }
 
 # Stops the simulator. Its pseudo-terminal's name may go to another program: never open it again.
@@ -144,10 +151,11 @@ arreter_simulateur() {
     pid_simulateur=
 }
 
-# Maps the COM ports named to the simulator's pseudo-terminal.
+# Maps each COM port to a pseudo-terminal, given as PORT=pts/N.
 mapper_ports() {
-    for port in "$@"; do
-        vin 60 wine reg add 'HKLM\Software\Wine\Ports' /v "$port" /t REG_SZ /d "/dev/$nom_pty" /f
+    for paire in "$@"; do
+        vin 60 wine reg add 'HKLM\Software\Wine\Ports' /v "${paire%%=*}" /t REG_SZ \
+            /d "/dev/${paire#*=}" /f
     done
     # Wine reads its port map when its server starts.
     vin 30 wineserver -k
@@ -156,10 +164,15 @@ mapper_ports() {
 }
 
 demarrer_simulateur
+# A controller whose line takes no byte at all, for the whole run: a write to it must give up.
+"$simulateur" --stall-after 0 >"$travail/muet.out" 2>"$travail/muet.err" &
+pid_muet=$!
+pty_muet=$(nom_du_pty "$travail/muet.out" "$travail/muet.err")
 # COM1, and COM100 for a name longer than the five characters of COM1 to COM99.
 port_court=COM1
 port_long=COM100
-mapper_ports "$port_court" "$port_long"
+port_muet=COM5
+mapper_ports "$port_court=$nom_pty" "$port_long=$nom_pty" "$port_muet=$pty_muet"
 
 # --- The serial device map: what Wine lists, plus values of our own -----------------------
 cle='HKLM\HARDWARE\DEVICEMAP\SERIALCOMM'
@@ -184,15 +197,16 @@ EOF
 
 # --- The tests ----------------------------------------------------------------------------
 echo "Windows tests under Wine: the simulated controller on /dev/$nom_pty is $port_court and" \
-    "$port_long"
-export VELDRA_PORT=$port_court VELDRA_PORT_LONG=$port_long VELDRA_JOURNAL="Z:$journal"
+    "$port_long, the one that takes no byte on /dev/$pty_muet is $port_muet"
+export VELDRA_PORT=$port_court VELDRA_PORT_LONG=$port_long VELDRA_JOURNAL="Z:$journal" \
+    VELDRA_PORT_MUET=$port_muet
 VELDRA_SERIALCOMM=$(
     IFS=';'
     echo "${attendus[*]}"
 )
 export VELDRA_SERIALCOMM
 borne 180 wine "$construction/tests/core/core_tests.exe"
-unset VELDRA_PORT VELDRA_PORT_LONG VELDRA_JOURNAL VELDRA_SERIALCOMM
+unset VELDRA_PORT VELDRA_PORT_LONG VELDRA_JOURNAL VELDRA_PORT_MUET VELDRA_SERIALCOMM
 
 # --- The window, installed, on a display of its own ---------------------------------------
 # A simulator that starts with a table of its own: what "Ecriture VD" sends back after
@@ -200,7 +214,7 @@ unset VELDRA_PORT VELDRA_PORT_LONG VELDRA_JOURNAL VELDRA_SERIALCOMM
 arreter_simulateur
 table=(3 14 27 41 66 99 150 201 250)
 demarrer_simulateur --table "${table[*]}"
-mapper_ports "$port_court"
+mapper_ports "$port_court=$nom_pty"
 
 Xvfb -noreset -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$travail/affichage" \
     >"$travail/xvfb.log" 2>&1 &

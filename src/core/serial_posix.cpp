@@ -5,6 +5,7 @@
 // fails, so that an adapter that stopped never holds the window.
 #include "port_device_posix.h"
 #include "serial.h"
+#include "serial_timing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,11 +34,6 @@ Connexion PortSerie;
 
 using Horloge = std::chrono::steady_clock;
 
-// What a write may take beyond its bytes' time on the wire before it counts as failed: without
-// flow control a working line never falls that far behind, and an adapter that stopped taking
-// bytes never catches up.
-constexpr auto MargeEcriture = std::chrono::milliseconds(500);
-
 // The usual rates; the controller's 9600 first.
 constexpr std::pair<std::int32_t, speed_t> Vitesses[] = {
     {9600, B9600}, {19200, B19200},   {38400, B38400},   {57600, B57600},   {115200, B115200},
@@ -62,12 +58,6 @@ std::int32_t VitesseDeLaLigne(int fd)
             if (code == cfgetospeed(&t))
                 return valeur;
     return 9600;
-}
-
-// How long `nombre` bytes take on the wire: a start bit, eight data bits and a stop bit each.
-std::chrono::microseconds DureeSurLaLigne(std::uint64_t nombre, std::int32_t vitesse)
-{
-    return std::chrono::microseconds(nombre * 10 * 1000000 / static_cast<std::uint64_t>(vitesse));
 }
 
 // What is left until the deadline, in whole milliseconds rounded up, as poll takes it.

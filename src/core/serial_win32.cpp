@@ -1,11 +1,16 @@
-// The serial link on Windows, over the Win32 communications calls.
+// The serial link on Windows, over the Win32 communications calls. A write that the line has
+// not taken within the bytes' time on the wire and half a second fails, so that an adapter that
+// stopped never holds the window.
 #include "serial.h"
 #include "serial_name.h"
+#include "serial_timing.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -13,6 +18,9 @@ namespace
 struct Connexion {
     HANDLE poignee = nullptr; // nullptr: no port held
     std::uint8_t etat = PortOk;
+    DWORD vitesse = CBR_9600; // the line's rate, as the driver holds it
+    // A write failed since the open: bytes may be stuck in the driver's queue.
+    bool ecritureEchouee = false;
 };
 
 Connexion PortSerie;
@@ -41,6 +49,23 @@ DCB ReglagesFixes()
     dcb.XonChar = 0x11;
     dcb.XoffChar = 0x13;
     return dcb;
+}
+
+// The driver ends a write after `nombre` bytes' time on the wire and the margin, with what it
+// took so far; a read returns at once with what is waiting. Set before every write, since the
+// driver keeps whatever timeouts the port's last user left, and without any a write to a device
+// that stopped taking bytes never returns. A driver that refuses them is written to as it is,
+// as one that refuses the line settings is.
+void BornerEcriture(std::int32_t nombre)
+{
+    const auto duree = std::chrono::ceil<std::chrono::milliseconds>(
+        DureeSurLaLigne(static_cast<std::uint64_t>(nombre),
+                        static_cast<std::int32_t>(PortSerie.vitesse)) +
+        MargeEcriture);
+    COMMTIMEOUTS delais{};
+    delais.ReadIntervalTimeout = MAXDWORD;
+    delais.WriteTotalTimeoutConstant = static_cast<DWORD>(duree.count());
+    SetCommTimeouts(PortSerie.poignee, &delais);
 }
 
 } // namespace
@@ -72,6 +97,10 @@ std::uint8_t OuvrirPort(const char *nom, std::int32_t vitesse, std::uint8_t bits
     dcb.StopBits = bitsStop;
     // A device that refuses the settings still counts as opened.
     SetCommState(poignee, &dcb);
+    DCB effectifs{};
+    effectifs.DCBlength = sizeof(DCB);
+    PortSerie.vitesse =
+        GetCommState(poignee, &effectifs) && effectifs.BaudRate > 0 ? effectifs.BaudRate : CBR_9600;
     return PortSerie.etat;
 }
 
@@ -88,10 +117,16 @@ std::uint8_t EcrirePort(const void *octets, std::int32_t nombre)
     if (PortSerie.poignee == nullptr)
         return PortSerie.etat = PortAbsent;
     PortSerie.etat = PortOk;
+    if (nombre < 0)
+        return PortSerie.etat = PortEcritureEchouee;
+    // A write the driver ended at its timeout succeeds with fewer bytes written.
     DWORD ecrits = 0;
-    if (nombre < 0 ||
-        !WriteFile(PortSerie.poignee, octets, static_cast<DWORD>(nombre), &ecrits, nullptr))
+    BornerEcriture(nombre);
+    if (!WriteFile(PortSerie.poignee, octets, static_cast<DWORD>(nombre), &ecrits, nullptr) ||
+        ecrits != static_cast<DWORD>(nombre)) {
+        PortSerie.ecritureEchouee = true;
         PortSerie.etat = PortEcritureEchouee;
+    }
     return PortSerie.etat;
 }
 
@@ -119,8 +154,12 @@ void FermerPort()
 {
     if (PortSerie.poignee == nullptr)
         return;
-    // The commands written must reach the line before the port is let go.
-    FlushFileBuffers(PortSerie.poignee);
+    // The commands written must reach the line before the port is let go; after a failed write
+    // what is left would not go out, and waiting for it could last for good.
+    if (std::exchange(PortSerie.ecritureEchouee, false))
+        PurgeComm(PortSerie.poignee, PURGE_TXABORT | PURGE_TXCLEAR);
+    else
+        FlushFileBuffers(PortSerie.poignee);
     CloseHandle(PortSerie.poignee);
     PortSerie.poignee = nullptr;
 }

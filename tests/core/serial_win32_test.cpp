@@ -1,6 +1,7 @@
 // The serial link's Win32 backend against the simulated controller, under Wine:
 // scripts/test-windows.sh starts veldra-sim on a pseudo-terminal, maps it to the COM ports named
-// in VELDRA_PORT and VELDRA_PORT_LONG, and passes the simulator's log in VELDRA_JOURNAL.
+// in VELDRA_PORT and VELDRA_PORT_LONG, and passes the simulator's log in VELDRA_JOURNAL. A
+// second simulator, whose line takes no byte at all, is the port named in VELDRA_PORT_MUET.
 #include "serial.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +32,14 @@ protected:
         const char *c = std::getenv("VELDRA_PORT");
         const char *l = std::getenv("VELDRA_PORT_LONG");
         const char *j = std::getenv("VELDRA_JOURNAL");
-        if (!c || !l || !j)
-            GTEST_SKIP() << "VELDRA_PORT, VELDRA_PORT_LONG and VELDRA_JOURNAL not set: run by "
-                            "scripts/test-windows.sh";
+        const char *m = std::getenv("VELDRA_PORT_MUET");
+        if (!c || !l || !j || !m)
+            GTEST_SKIP() << "VELDRA_PORT, VELDRA_PORT_LONG, VELDRA_JOURNAL and VELDRA_PORT_MUET "
+                            "not set: run by scripts/test-windows.sh";
         portCourt = c;
         portLong = l;
         journal = j;
+        portMuet = m;
     }
 
     void TearDown() override { FermerPort(); }
@@ -109,7 +112,7 @@ protected:
         return recus;
     }
 
-    std::string portCourt, portLong, journal;
+    std::string portCourt, portLong, journal, portMuet;
 };
 
 TEST_F(LiaisonWin32, ProbeAndTableReadThroughBothAShortAndALongPortName)
@@ -228,6 +231,27 @@ TEST_F(LiaisonWin32, BackToBackExchangesLoseNoByte)
     const std::vector<std::string> recues = NouvellesLignes(debut, prevues.size(), 60s);
     EXPECT_EQ(recues.size(), prevues.size());
     EXPECT_TRUE(recues == prevues);
+}
+
+// A device that takes no more bytes: a write gives up once its bytes' time on the wire and half
+// a second have passed, the close does not wait for what is stuck, and the next exchange is no
+// worse. Without a time limit of its own the write would wait for good; with one, the driver
+// ends it as a success with fewer bytes written.
+TEST_F(LiaisonWin32, AWriteThatTheLineNoLongerTakesFailsWithinItsTimeOnTheWire)
+{
+    for (int echange = 0; echange < 2; ++echange) {
+        SCOPED_TRACE(echange);
+        ASSERT_EQ(Ouvrir(portMuet), PortOk);
+        auto debut = Horloge::now();
+        EXPECT_EQ(Ecrire("#:Zi#"), PortEcritureEchouee);
+        EXPECT_EQ(EtatPort(), PortEcritureEchouee);
+        const auto duree = Horloge::now() - debut;
+        EXPECT_GE(duree, 500ms);
+        EXPECT_LT(duree, 1500ms);
+        debut = Horloge::now();
+        FermerPort();
+        EXPECT_LT(Horloge::now() - debut, 500ms);
+    }
 }
 
 TEST_F(LiaisonWin32, NamesThatAreNoPortFailToOpenAndHoldNothing)
