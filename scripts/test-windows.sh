@@ -7,8 +7,9 @@
 #   - the core's tests: the serial link and the registry listing;
 #   - the window, installed silently from its installer on a display of its own, read from and
 #     written to through its buttons, its boxes closed with the keyboard, then uninstalled.
-# Installs what is missing first. Keeps a screenshot of the window in
-# build-windows/veldrapwm-wine.png.
+# A second simulator, whose line takes no byte, stands for an adapter that stopped. Installs
+# what is missing first. Keeps screenshots of the window in build-windows/veldrapwm-wine.png
+# and, with the box that tells a write did not go, veldrapwm-wine-echec.png.
 #
 # Every step is bounded in time: under Wine a read on a device that went away never returns.
 # Every process started here is ended, by its id, on every exit path.
@@ -114,20 +115,21 @@ vin 30 wineserver -p
 vin 300 wine wineboot -i
 
 # --- The simulated controller on a pseudo-terminal, mapped to COM ports -------------------
-# The pseudo-terminal's name that a simulator printed first in file $1 (its errors in $2).
-nom_du_pty() {
-    local nom=
-    for _ in $(seq 100); do
-        nom=$(head -n 1 "$1")
-        [ -z "$nom" ] || break
+# The first line that a program started in the background writes to file $1, once it is there
+# (within $2 tenths of a second); otherwise says that it gave no $3, and shows its errors, file $4.
+premiere_ligne() {
+    local ligne=
+    for _ in $(seq "$2"); do
+        ligne=$(head -n 1 "$1")
+        [ -z "$ligne" ] || break
         sleep 0.1
     done
-    if [ -z "$nom" ]; then
-        echo "test-windows: the simulator gave no port name" >&2
-        cat "$2" >&2
+    if [ -z "$ligne" ]; then
+        echo "test-windows: no $3" >&2
+        cat "$4" >&2
         exit 1
     fi
-    echo "$nom"
+    echo "$ligne"
 }
 
 # Starts the simulator with the options given, its log in $journal, its port in $nom_pty.
@@ -141,7 +143,8 @@ demarrer_simulateur() {
     "$simulateur" --log "$journal" "$@" >"$travail/simulateur.out" \
         2>"$travail/simulateur.err" &
     pid_simulateur=$!
-    nom_pty=$(nom_du_pty "$travail/simulateur.out" "$travail/simulateur.err")
+    nom_pty=$(premiere_ligne "$travail/simulateur.out" 100 "port name from the simulator" \
+        "$travail/simulateur.err")
 }
 
 # Stops the simulator. Its pseudo-terminal's name may go to another program: never open it again.
@@ -167,7 +170,8 @@ demarrer_simulateur
 # A controller whose line takes no byte at all, for the whole run: a write to it must give up.
 "$simulateur" --stall-after 0 >"$travail/muet.out" 2>"$travail/muet.err" &
 pid_muet=$!
-pty_muet=$(nom_du_pty "$travail/muet.out" "$travail/muet.err")
+pty_muet=$(premiere_ligne "$travail/muet.out" 100 "port name from the simulator" \
+    "$travail/muet.err")
 # COM1, and COM100 for a name longer than the five characters of COM1 to COM99.
 port_court=COM1
 port_long=COM100
@@ -219,17 +223,7 @@ mapper_ports "$port_court=$nom_pty"
 Xvfb -noreset -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$travail/affichage" \
     >"$travail/xvfb.log" 2>&1 &
 pid_xvfb=$!
-affichage=
-for _ in $(seq 300); do
-    affichage=$(head -n 1 "$travail/affichage")
-    [ -z "$affichage" ] || break
-    sleep 0.1
-done
-if [ -z "$affichage" ]; then
-    echo "test-windows: Xvfb gave no display" >&2
-    cat "$travail/xvfb.log" >&2
-    exit 1
-fi
+affichage=$(premiere_ligne "$travail/affichage" 300 "display from Xvfb" "$travail/xvfb.log")
 export DISPLAY=:$affichage
 
 echo "The window under Wine: installed from $(basename "$installateur"), the simulated" \
@@ -255,11 +249,13 @@ cliquer() {
     borne 10 xdotool mousemove --window "$fenetre" "$1" "$2" click 1
 }
 
-# Waits for the program's message box and closes it with the keyboard.
+# Waits for the program's message box and closes it with the keyboard; first takes a
+# screenshot into the file named, if one is.
 fermer_boite() {
     local boite
     boite=$(fenetre_nommee 60 '^Veldrapwm$')
     [ -n "$boite" ] || { echo "test-windows: no message box" >&2; exit 1; }
+    [ $# -eq 0 ] || borne 30 import -window root "$1"
     borne 10 xdotool windowfocus --sync "$boite" key Return
     for _ in $(seq 100); do
         borne 10 xdotool search --onlyvisible --name '^Veldrapwm$' >/dev/null || return 0
@@ -343,6 +339,18 @@ if [ "$(tr -d '\r' <"$WINEPREFIX/drive_c/veldra/table.txt" | sed 1d)" != \
     exit 1
 fi
 
+# A controller that takes no byte: the command's write gives up, and one box says so, instead
+# of a window that waits for good.
+cliquer 100 42 # the port box
+borne 10 xdotool windowfocus --sync "$fenetre" key ctrl+a type --delay 50 "$port_muet"
+cliquer 30 216 # "Test sur 2 demi-pas"
+fermer_boite "$construction/veldrapwm-wine-echec.png"
+sleep 1
+if borne 10 xdotool search --onlyvisible --name '^Veldrapwm$' >/dev/null; then
+    echo "test-windows: a second box after a command that was not sent" >&2
+    exit 1
+fi
+
 # Closing the window ends the program.
 borne 10 xdotool windowfocus --sync "$fenetre" key alt+F4
 borne 30 tail --pid="$pid_programme" -f /dev/null
@@ -358,5 +366,5 @@ done
 for f in "$dossier" "$raccourci"; do
     [ ! -e "$f" ] || { echo "test-windows: the uninstaller left $f" >&2; exit 1; }
 done
-echo "The window under Wine: read, written back, closed and uninstalled; screenshot in" \
-    "$construction/veldrapwm-wine.png"
+echo "The window under Wine: read, written back, told a write that did not go, closed and" \
+    "uninstalled; screenshots in $construction/veldrapwm-wine.png and veldrapwm-wine-echec.png"
