@@ -31,7 +31,8 @@ std::uint8_t OuvrirPort(const char *nom, std::int32_t vitesse, std::uint8_t bits
 // Discards what waits in the input queue. Always 0.
 std::uint8_t PurgerPort();
 
-// Sends exactly `nombre` bytes and returns once they are sent: 0, 1 (no port) or 5.
+// Sends exactly `nombre` bytes and returns once they are sent: 0, 1 (no port) or 5, also when
+// the line has not taken them within their time on the wire and half a second.
 std::uint8_t EcrirePort(const void *octets, std::int32_t nombre);
 
 // Takes at most `maximum` of the bytes already waiting, never waiting for more: 0, 1 (no port,
