@@ -1,9 +1,10 @@
-// The serial link: one connection to the controller's port, held from OuvrirPort to
-// FermerPort inside one user action. Every function reports by the status byte it returns;
-// nothing here throws or shows anything.
+// The serial link: a connection to the controller's port, held from OuvrirPort to FermerPort
+// inside one exchange and released at the latest when the connection goes out of scope. Every
+// operation reports by the status byte it returns; nothing here throws or shows anything.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 // Status codes of the last operation (EtatPort).
 inline constexpr std::uint8_t PortOk = 0;
@@ -21,26 +22,44 @@ inline constexpr std::uint8_t UnBitStop = 0;
 inline constexpr std::uint8_t UnBitEtDemiStop = 1;
 inline constexpr std::uint8_t DeuxBitsStop = 2;
 
-// Opens and configures the named port (a name under the system's device folder: "COM3" on
-// Windows, "ttyUSB0", "serial/by-id/..." or "pts/3" on Linux, where a name that leads to no
-// serial port or pseudo-terminal is refused before anything is opened). Returns 0, or 1 when
-// nothing could be opened.
-std::uint8_t OuvrirPort(const char *nom, std::int32_t vitesse, std::uint8_t bitsDonnees,
-                        std::uint8_t parite, std::uint8_t bitsStop);
+// One connection. It may be used from any one thread at a time.
+class PortSerie
+{
+public:
+    PortSerie();
+    ~PortSerie();
+    PortSerie(const PortSerie &) = delete;
+    PortSerie &operator=(const PortSerie &) = delete;
 
-// Discards what waits in the input queue. Always 0.
-std::uint8_t PurgerPort();
+    // Opens and configures the named port (a name under the system's device folder: "COM3" on
+    // Windows, "ttyUSB0", "serial/by-id/..." or "pts/3" on Linux, where a name that leads to no
+    // serial port or pseudo-terminal is refused before anything is opened). Returns 0, or 1
+    // when nothing could be opened. A port still held from before is released first.
+    std::uint8_t OuvrirPort(const char *nom, std::int32_t vitesse, std::uint8_t bitsDonnees,
+                            std::uint8_t parite, std::uint8_t bitsStop);
 
-// Sends exactly `nombre` bytes and returns once they are sent: 0, 1 (no port) or 5, also when
-// the line has not taken them within their time on the wire and half a second.
-std::uint8_t EcrirePort(const void *octets, std::int32_t nombre);
+    // Discards what waits in the input queue. Always 0.
+    std::uint8_t PurgerPort();
 
-// Takes at most `maximum` of the bytes already waiting, never waiting for more: 0, 1 (no port,
-// `recus` untouched) or 6. `recus` gets the number of bytes placed in `tampon`.
-std::uint8_t LirePort(void *tampon, std::uint32_t maximum, std::int32_t *recus);
+    // Sends exactly `nombre` bytes and returns once they are sent: 0, 1 (no port) or 5, also
+    // when the line has not taken them within their time on the wire and half a second.
+    std::uint8_t EcrirePort(const void *octets, std::int32_t nombre);
 
-// Releases the port, if one is held.
-void FermerPort();
+    // Takes at most `maximum` of the bytes already waiting, never waiting for more: 0, 1 (no
+    // port, `recus` untouched) or 6. `recus` gets the number of bytes placed in `tampon`.
+    std::uint8_t LirePort(void *tampon, std::uint32_t maximum, std::int32_t *recus);
 
-// The status of the last operation.
-std::uint8_t EtatPort();
+    // Releases the port, if one is held.
+    void FermerPort();
+
+    // The status of the last operation.
+    std::uint8_t EtatPort() const;
+
+    // Whether a port is held.
+    bool Ouvert() const;
+
+private:
+    // What the system's backend holds: a descriptor or a handle, and the line's state.
+    struct Connexion;
+    std::unique_ptr<Connexion> connexion_;
+};

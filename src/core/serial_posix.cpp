@@ -23,15 +23,6 @@
 namespace
 {
 
-struct Connexion {
-    int fd = -1; // -1: no port held
-    std::uint8_t etat = PortOk;
-    // A write failed since the open: bytes may be stuck in the device's queue.
-    bool ecritureEchouee = false;
-};
-
-Connexion PortSerie;
-
 using Horloge = std::chrono::steady_clock;
 
 // The usual rates; the controller's 9600 first.
@@ -169,26 +160,45 @@ void Configurer(int fd, std::int32_t baud, std::uint8_t bitsDonnees, std::uint8_
 
 } // namespace
 
-std::uint8_t OuvrirPort(const char *nom, std::int32_t vitesse, std::uint8_t bitsDonnees,
-                        std::uint8_t parite, std::uint8_t bitsStop)
+struct PortSerie::Connexion {
+    int fd = -1; // -1: no port held
+    std::uint8_t etat = PortOk;
+    // A write failed since the open: bytes may be stuck in the device's queue.
+    bool ecritureEchouee = false;
+};
+
+PortSerie::PortSerie() : connexion_(std::make_unique<Connexion>()) {}
+
+PortSerie::~PortSerie()
+{
+    FermerPort();
+}
+
+bool PortSerie::Ouvert() const
+{
+    return connexion_->fd >= 0;
+}
+
+std::uint8_t PortSerie::OuvrirPort(const char *nom, std::int32_t vitesse, std::uint8_t bitsDonnees,
+                                   std::uint8_t parite, std::uint8_t bitsStop)
 {
     // A caller that forgot to close would otherwise leave the previous port held for good.
     FermerPort();
-    PortSerie.etat = PortOk;
+    connexion_->etat = PortOk;
     // Only a serial port or a pseudo-terminal is opened, and only once it is known to be one.
     // Non-blocking: the open must not wait for a carrier, and reads must never wait at all.
     // Closed on exec: a program the tool starts must not inherit the held port.
     const int fd = OuvrirPortSerie(nom);
     if (fd < 0)
-        return PortSerie.etat = PortAbsent;
+        return connexion_->etat = PortAbsent;
     // Holding the port as Windows does: the lock keeps out every program that locks as we do
     // (root included), TIOCEXCL every later open but root's.
     if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
-        return PortSerie.etat = PortAbsent;
+        return connexion_->etat = PortAbsent;
     }
     ioctl(fd, TIOCEXCL);
-    PortSerie.fd = fd;
+    connexion_->fd = fd;
 
     // Only the input: the previous exchange's last bytes may still sit unread in the output of a
     // pseudo-terminal, and they are the controller's commands.
@@ -197,28 +207,28 @@ std::uint8_t OuvrirPort(const char *nom, std::int32_t vitesse, std::uint8_t bits
     // A pseudo-terminal has no modem lines and refuses this; a real port raises both.
     const int lignes = TIOCM_DTR | TIOCM_RTS;
     ioctl(fd, TIOCMBIS, &lignes);
-    return PortSerie.etat;
+    return connexion_->etat;
 }
 
-std::uint8_t PurgerPort()
+std::uint8_t PortSerie::PurgerPort()
 {
-    PortSerie.etat = PortOk;
-    if (PortSerie.fd >= 0)
-        tcflush(PortSerie.fd, TCIFLUSH);
-    return PortSerie.etat;
+    connexion_->etat = PortOk;
+    if (connexion_->fd >= 0)
+        tcflush(connexion_->fd, TCIFLUSH);
+    return connexion_->etat;
 }
 
-std::uint8_t EcrirePort(const void *octets, std::int32_t nombre)
+std::uint8_t PortSerie::EcrirePort(const void *octets, std::int32_t nombre)
 {
-    if (PortSerie.fd < 0)
-        return PortSerie.etat = PortAbsent;
-    PortSerie.etat = PortOk;
+    if (connexion_->fd < 0)
+        return connexion_->etat = PortAbsent;
+    connexion_->etat = PortOk;
     if (nombre < 0)
-        return PortSerie.etat = PortEcritureEchouee;
+        return connexion_->etat = PortEcritureEchouee;
 
     // The whole write, waits for room and for the queue to empty included, has the bytes' time
     // on the wire at the line's rate and a margin; a line that takes longer has stopped.
-    const std::int32_t vitesse = VitesseDeLaLigne(PortSerie.fd);
+    const std::int32_t vitesse = VitesseDeLaLigne(connexion_->fd);
     const auto echeance = Horloge::now() +
                           DureeSurLaLigne(static_cast<std::uint64_t>(nombre), vitesse) +
                           MargeEcriture;
@@ -228,7 +238,7 @@ std::uint8_t EcrirePort(const void *octets, std::int32_t nombre)
     const auto *suite = static_cast<const unsigned char *>(octets);
     std::size_t reste = static_cast<std::size_t>(nombre);
     while (reste > 0) {
-        const ssize_t n = write(PortSerie.fd, suite, reste);
+        const ssize_t n = write(connexion_->fd, suite, reste);
         if (n > 0) {
             suite += n;
             reste -= static_cast<std::size_t>(n);
@@ -236,61 +246,61 @@ std::uint8_t EcrirePort(const void *octets, std::int32_t nombre)
         }
         if (n < 0 && errno == EINTR)
             continue;
-        pollfd attente{PortSerie.fd, POLLOUT, 0};
+        pollfd attente{connexion_->fd, POLLOUT, 0};
         if (n < 0 && errno == EAGAIN && poll(&attente, 1, MillisecondesAvant(echeance)) == 1 &&
             attente.revents == POLLOUT)
             continue;
-        PortSerie.ecritureEchouee = true;
-        return PortSerie.etat = PortEcritureEchouee;
+        connexion_->ecritureEchouee = true;
+        return connexion_->etat = PortEcritureEchouee;
     }
     // Not tcdrain: it has no time limit, and a device that keeps the bytes would hold the window
     // for good.
-    if (!SortieVidee(PortSerie.fd, vitesse, echeance)) {
-        PortSerie.ecritureEchouee = true;
-        PortSerie.etat = PortEcritureEchouee;
+    if (!SortieVidee(connexion_->fd, vitesse, echeance)) {
+        connexion_->ecritureEchouee = true;
+        connexion_->etat = PortEcritureEchouee;
     }
-    return PortSerie.etat;
+    return connexion_->etat;
 }
 
-std::uint8_t LirePort(void *tampon, std::uint32_t maximum, std::int32_t *recus)
+std::uint8_t PortSerie::LirePort(void *tampon, std::uint32_t maximum, std::int32_t *recus)
 {
-    if (PortSerie.fd < 0)
-        return PortSerie.etat = PortAbsent;
-    PortSerie.etat = PortOk;
+    if (connexion_->fd < 0)
+        return connexion_->etat = PortAbsent;
+    connexion_->etat = PortOk;
 
     // Asking for no more than is waiting is what keeps the read from waiting.
     int enAttente = 0;
     ssize_t lus = 0;
-    if (ioctl(PortSerie.fd, FIONREAD, &enAttente) != 0) {
-        PortSerie.etat = PortLectureEchouee;
+    if (ioctl(connexion_->fd, FIONREAD, &enAttente) != 0) {
+        connexion_->etat = PortLectureEchouee;
     } else {
         const auto aLire = std::min<std::uint32_t>(static_cast<std::uint32_t>(enAttente), maximum);
         if (aLire > 0)
-            lus = read(PortSerie.fd, tampon, aLire);
+            lus = read(connexion_->fd, tampon, aLire);
         if (lus < 0) {
             lus = 0;
-            PortSerie.etat = PortLectureEchouee;
+            connexion_->etat = PortLectureEchouee;
         }
     }
     *recus = static_cast<std::int32_t>(lus);
-    return PortSerie.etat;
+    return connexion_->etat;
 }
 
-void FermerPort()
+void PortSerie::FermerPort()
 {
-    if (PortSerie.fd < 0)
+    if (connexion_->fd < 0)
         return;
     // Closing a serial port waits for its queue to empty, up to half a minute: what a failed
     // write left there will not go out, so it is dropped.
-    if (std::exchange(PortSerie.ecritureEchouee, false))
-        tcflush(PortSerie.fd, TCOFLUSH);
-    ioctl(PortSerie.fd, TIOCNXCL);
-    flock(PortSerie.fd, LOCK_UN);
-    close(PortSerie.fd);
-    PortSerie.fd = -1;
+    if (std::exchange(connexion_->ecritureEchouee, false))
+        tcflush(connexion_->fd, TCOFLUSH);
+    ioctl(connexion_->fd, TIOCNXCL);
+    flock(connexion_->fd, LOCK_UN);
+    close(connexion_->fd);
+    connexion_->fd = -1;
 }
 
-std::uint8_t EtatPort()
+std::uint8_t PortSerie::EtatPort() const
 {
-    return PortSerie.etat;
+    return connexion_->etat;
 }

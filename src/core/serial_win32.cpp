@@ -15,16 +15,6 @@
 namespace
 {
 
-struct Connexion {
-    HANDLE poignee = nullptr; // nullptr: no port held
-    std::uint8_t etat = PortOk;
-    DWORD vitesse = CBR_9600; // the line's rate, as the driver holds it
-    // A write failed since the open: bytes may be stuck in the driver's queue.
-    bool ecritureEchouee = false;
-};
-
-Connexion PortSerie;
-
 // Only the input: purging the output would throw away the previous exchange's last commands
 // that the driver (or a USB adapter's own buffer) has accepted but not yet put on the line.
 constexpr DWORD PurgeEntree = PURGE_RXABORT | PURGE_RXCLEAR;
@@ -56,28 +46,47 @@ DCB ReglagesFixes()
 // driver keeps whatever timeouts the port's last user left, and without any a write to a device
 // that stopped taking bytes never returns. A driver that refuses them is written to as it is,
 // as one that refuses the line settings is.
-void BornerEcriture(std::int32_t nombre)
+void BornerEcriture(HANDLE poignee, DWORD vitesse, std::int32_t nombre)
 {
     const auto duree = std::chrono::ceil<std::chrono::milliseconds>(
-        DureeSurLaLigne(static_cast<std::uint64_t>(nombre),
-                        static_cast<std::int32_t>(PortSerie.vitesse)) +
+        DureeSurLaLigne(static_cast<std::uint64_t>(nombre), static_cast<std::int32_t>(vitesse)) +
         MargeEcriture);
     COMMTIMEOUTS delais{};
     delais.ReadIntervalTimeout = MAXDWORD;
     delais.WriteTotalTimeoutConstant = static_cast<DWORD>(duree.count());
-    SetCommTimeouts(PortSerie.poignee, &delais);
+    SetCommTimeouts(poignee, &delais);
 }
 
 } // namespace
 
-std::uint8_t OuvrirPort(const char *nom, std::int32_t vitesse, std::uint8_t bitsDonnees,
-                        std::uint8_t parite, std::uint8_t bitsStop)
+struct PortSerie::Connexion {
+    HANDLE poignee = nullptr; // nullptr: no port held
+    std::uint8_t etat = PortOk;
+    DWORD vitesse = CBR_9600; // the line's rate, as the driver holds it
+    // A write failed since the open: bytes may be stuck in the driver's queue.
+    bool ecritureEchouee = false;
+};
+
+PortSerie::PortSerie() : connexion_(std::make_unique<Connexion>()) {}
+
+PortSerie::~PortSerie()
+{
+    FermerPort();
+}
+
+bool PortSerie::Ouvert() const
+{
+    return connexion_->poignee != nullptr;
+}
+
+std::uint8_t PortSerie::OuvrirPort(const char *nom, std::int32_t vitesse, std::uint8_t bitsDonnees,
+                                   std::uint8_t parite, std::uint8_t bitsStop)
 {
     // A caller that forgot to close would otherwise leave the previous port held for good.
     FermerPort();
-    PortSerie.etat = PortOk;
+    connexion_->etat = PortOk;
     if (!NomPortAdmis(nom))
-        return PortSerie.etat = PortAbsent;
+        return connexion_->etat = PortAbsent;
 
     // The device path is built to the name's length, so COM10 to COM255 open too.
     const std::string chemin = std::string("\\\\.\\") + nom;
@@ -85,8 +94,8 @@ std::uint8_t OuvrirPort(const char *nom, std::int32_t vitesse, std::uint8_t bits
         CreateFileA(chemin.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                     FILE_FLAG_WRITE_THROUGH | FILE_FLAG_NO_BUFFERING, nullptr);
     if (poignee == INVALID_HANDLE_VALUE)
-        return PortSerie.etat = PortAbsent;
-    PortSerie.poignee = poignee;
+        return connexion_->etat = PortAbsent;
+    connexion_->poignee = poignee;
 
     PurgeComm(poignee, PurgeEntree);
 
@@ -99,72 +108,72 @@ std::uint8_t OuvrirPort(const char *nom, std::int32_t vitesse, std::uint8_t bits
     SetCommState(poignee, &dcb);
     DCB effectifs{};
     effectifs.DCBlength = sizeof(DCB);
-    PortSerie.vitesse =
+    connexion_->vitesse =
         GetCommState(poignee, &effectifs) && effectifs.BaudRate > 0 ? effectifs.BaudRate : CBR_9600;
-    return PortSerie.etat;
+    return connexion_->etat;
 }
 
-std::uint8_t PurgerPort()
+std::uint8_t PortSerie::PurgerPort()
 {
-    PortSerie.etat = PortOk;
-    if (PortSerie.poignee != nullptr)
-        PurgeComm(PortSerie.poignee, PurgeEntree);
-    return PortSerie.etat;
+    connexion_->etat = PortOk;
+    if (connexion_->poignee != nullptr)
+        PurgeComm(connexion_->poignee, PurgeEntree);
+    return connexion_->etat;
 }
 
-std::uint8_t EcrirePort(const void *octets, std::int32_t nombre)
+std::uint8_t PortSerie::EcrirePort(const void *octets, std::int32_t nombre)
 {
-    if (PortSerie.poignee == nullptr)
-        return PortSerie.etat = PortAbsent;
-    PortSerie.etat = PortOk;
+    if (connexion_->poignee == nullptr)
+        return connexion_->etat = PortAbsent;
+    connexion_->etat = PortOk;
     if (nombre < 0)
-        return PortSerie.etat = PortEcritureEchouee;
+        return connexion_->etat = PortEcritureEchouee;
     // A write the driver ended at its timeout succeeds with fewer bytes written.
     DWORD ecrits = 0;
-    BornerEcriture(nombre);
-    if (!WriteFile(PortSerie.poignee, octets, static_cast<DWORD>(nombre), &ecrits, nullptr) ||
+    BornerEcriture(connexion_->poignee, connexion_->vitesse, nombre);
+    if (!WriteFile(connexion_->poignee, octets, static_cast<DWORD>(nombre), &ecrits, nullptr) ||
         ecrits != static_cast<DWORD>(nombre)) {
-        PortSerie.ecritureEchouee = true;
-        PortSerie.etat = PortEcritureEchouee;
+        connexion_->ecritureEchouee = true;
+        connexion_->etat = PortEcritureEchouee;
     }
-    return PortSerie.etat;
+    return connexion_->etat;
 }
 
-std::uint8_t LirePort(void *tampon, std::uint32_t maximum, std::int32_t *recus)
+std::uint8_t PortSerie::LirePort(void *tampon, std::uint32_t maximum, std::int32_t *recus)
 {
-    if (PortSerie.poignee == nullptr)
-        return PortSerie.etat = PortAbsent;
-    PortSerie.etat = PortOk;
+    if (connexion_->poignee == nullptr)
+        return connexion_->etat = PortAbsent;
+    connexion_->etat = PortOk;
 
     // Clears a line error that would otherwise end this read, and tells what is waiting.
     DWORD erreurs = 0;
     COMSTAT file{};
-    ClearCommError(PortSerie.poignee, &erreurs, &file);
+    ClearCommError(connexion_->poignee, &erreurs, &file);
 
     // Asking for no more than is waiting is what makes the read return at once.
     const DWORD aLire = std::min<DWORD>(file.cbInQue, maximum);
     DWORD lus = 0;
-    if (aLire > 0 && !ReadFile(PortSerie.poignee, tampon, aLire, &lus, nullptr))
-        PortSerie.etat = PortLectureEchouee;
+    if (aLire > 0 && !ReadFile(connexion_->poignee, tampon, aLire, &lus, nullptr))
+        connexion_->etat = PortLectureEchouee;
     *recus = static_cast<std::int32_t>(lus);
-    return PortSerie.etat;
+    return connexion_->etat;
 }
 
-void FermerPort()
+void PortSerie::FermerPort()
 {
-    if (PortSerie.poignee == nullptr)
+    if (connexion_->poignee == nullptr)
         return;
     // The commands written must reach the line before the port is let go; after a failed write
     // what is left would not go out, and waiting for it could last for good.
-    if (std::exchange(PortSerie.ecritureEchouee, false))
-        PurgeComm(PortSerie.poignee, PURGE_TXABORT | PURGE_TXCLEAR);
+    if (std::exchange(connexion_->ecritureEchouee, false))
+        PurgeComm(connexion_->poignee, PURGE_TXABORT | PURGE_TXCLEAR);
     else
-        FlushFileBuffers(PortSerie.poignee);
-    CloseHandle(PortSerie.poignee);
-    PortSerie.poignee = nullptr;
+        FlushFileBuffers(connexion_->poignee);
+    CloseHandle(connexion_->poignee);
+    connexion_->poignee = nullptr;
 }
 
-std::uint8_t EtatPort()
+std::uint8_t PortSerie::EtatPort() const
 {
-    return PortSerie.etat;
+    return connexion_->etat;
 }

@@ -1,20 +1,20 @@
 #include "Horloge.h"
 
-#include <chrono>
-#include <thread>
+#include <atomic>
 #include <utility>
 
 namespace
 {
 
-int diviseurDesAttentes = 1;
+// Read by the thread that runs an exchange.
+std::atomic<int> diviseurDesAttentes = 1;
 std::function<std::tm()> horlogeFixee;
 
 } // namespace
 
-void Dormir(int millisecondes)
+std::chrono::milliseconds DureeReelle(std::chrono::milliseconds duree)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(millisecondes / diviseurDesAttentes));
+    return duree / diviseurDesAttentes.load();
 }
 
 std::tm Maintenant()

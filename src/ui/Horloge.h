@@ -1,12 +1,14 @@
-// Time as the window sees it: the blocking waits of the transfers and the local time written
-// into the table file. Tests may shorten the one and fix the other; the program never does.
+// Time as the window sees it: how long the exchanges' waits really last, and the local time
+// written into the table file. Tests may shorten the one and fix the other; the program never
+// does.
 #pragma once
 
+#include <chrono>
 #include <ctime>
 #include <functional>
 
-// Blocks the user-interface thread: the window neither repaints nor takes input meanwhile.
-void Dormir(int millisecondes);
+// What a wait of `duree` lasts.
+std::chrono::milliseconds DureeReelle(std::chrono::milliseconds duree);
 
 std::tm Maintenant();
 

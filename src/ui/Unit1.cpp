@@ -1,7 +1,9 @@
 #include "Unit1.h"
 
+#include "AvancementEchange.h"
 #include "DepotFichier.h"
 #include "DialogueFichier.h"
+#include "EchangeEnCours.h"
 #include "EchecsEchange.h"
 #include "EnregistrementTable.h"
 #include "Horloge.h"
@@ -9,14 +11,18 @@
 #include "ListerPorts.h"
 #include "Messages.h"
 #include "RelirePorts.h"
+#include "exchange_texts.h"
+#include "exchanges.h"
 #include "serial.h"
 #include "str_to_int.h"
 #include "table_file.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,39 +33,18 @@
 namespace
 {
 
-// The port every exchange opens: the port box's whole text, so that ttyUSB10 stays another
-// adapter than ttyUSB100 and a /dev/serial/by-id name can be used.
-std::string NomPort;
-
 // The step timer's cycle and the position of its next tick, kept for the whole run.
 constexpr std::array<int, 4> CyclePas{7, 8, 9, 8};
 int IndexCycle = 0;
 
-constexpr int AttenteReponseMs = 2000;
-
-const QString MessagePortFerme = QStringLiteral("Impossible d'ouvrir le port COM\n\n");
-const QString MessageMuet = QStringLiteral("VELDRA ne répond pas\n\n");
+const QString MessagePortFerme = QString::fromUtf8(textes::PortFerme);
+const QString MessageMuet = QString::fromUtf8(textes::ControleurMuet);
 
 #ifdef _WIN32
 const QString PortParDefaut = QStringLiteral("COM1");
 #else
 const QString PortParDefaut = QStringLiteral("ttyS0");
 #endif
-
-// Whether the line took the bytes.
-bool Envoyer(std::string_view octets)
-{
-    return EcrirePort(octets.data(), static_cast<std::int32_t>(octets.size())) == PortOk;
-}
-
-// Gives the controller its time to answer, with the hourglass shown: the window takes no input
-// meanwhile.
-void AttendreReponse()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Dormir(AttenteReponseMs);
-    QApplication::restoreOverrideCursor();
-}
 
 // Shows the value in the edit box. A box that already shows it, untouched since, is left alone:
 // rewriting it would change nothing on screen but cost a repaint at every move of a drag.
@@ -74,16 +59,33 @@ void AfficherValeur(QLineEdit *edit, int valeur)
 
 } // namespace
 
-std::string NomPortActuel()
+class TForm1::Occupation
 {
-    return NomPort;
-}
+public:
+    explicit Occupation(TForm1 &fenetre) : fenetre_(fenetre) { fenetre_.occupe_ = true; }
+    ~Occupation()
+    {
+        fenetre_.occupe_ = false;
+        // Not from inside the handler: the close runs once the click that led here is over.
+        if (std::exchange(fenetre_.fermetureDemandee_, false))
+            QMetaObject::invokeMethod(&fenetre_, &QWidget::close, Qt::QueuedConnection);
+    }
+    Occupation(const Occupation &) = delete;
+    Occupation &operator=(const Occupation &) = delete;
+
+private:
+    TForm1 &fenetre_;
+};
 
 TForm1::TForm1(OptionsLancement options, QWidget *parent)
     : QWidget(parent), Options(std::move(options)), Timer1(new QTimer(this))
 {
     setupUi(this);
     move(14, 26);
+    // In the free space between the operations and the file buttons.
+    avancement_ = new AvancementEchange(this);
+    avancement_->setGeometry(8, 272, 153, 76);
+    echange_ = new EchangeEnCours(this, avancement_);
     // The designed widths were measured for MS Sans Serif and the system's own check marks;
     // a caption drawn otherwise gets the width it needs rather than being cut.
     for (QWidget *legende : findChildren<QWidget *>()) {
@@ -146,6 +148,16 @@ void TForm1::changeEvent(QEvent *event)
         if (!Options.fichier.isEmpty())
             ChargerFichier(Options.fichier);
     }
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (occupe_) {
+        fermetureDemandee_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TForm1::FormActivate()
@@ -227,92 +239,69 @@ void TForm1::Chart1MouseMove(QPoint position)
         EcritureUnePWM(PointSelectionne);
 }
 
-bool TForm1::OuvrirEchange()
-{
-    if (OuvrirPort(NomPort.c_str(), 9600, 8, PariteAucune, UnBitStop) == PortOk)
-        return true;
-    AfficherMessage(MessagePortFerme);
-    return false;
-}
-
-// Reads one byte after the probe's wait: "P" says the controller is there.
-bool TForm1::ControleurPresent()
-{
-    AttendreReponse();
-    std::uint8_t reponse = 0;
-    std::int32_t recus = 0;
-    LirePort(&reponse, 1, &recus);
-    return protocole::ReponseSondeValide(&reponse, recus);
-}
-
-std::optional<int> TForm1::LireTableDuControleur()
-{
-    PurgerPort();
-    AttendreReponse();
-    Envoyer(protocole::SondeLecture);
-    if (!ControleurPresent()) {
-        AfficherMessage(MessageMuet);
-        return std::nullopt;
-    }
-    Envoyer(protocole::LectureTable);
-    AttendreReponse();
-    std::array<std::uint8_t, 100> reponse{};
-    std::int32_t recus = 0;
-    LirePort(reponse.data(), reponse.size(), &recus);
-    return protocole::AnalyserTable(reponse.data(), static_cast<std::size_t>(recus), TablePwm);
-}
-
 void TForm1::ButtonLectureClick()
 {
-    std::optional<int> valeursLues;
-    if (OuvrirEchange())
-        valeursLues = LireTableDuControleur();
+    const Occupation occupation(*this);
+    PortSerie port;
+    const echanges::ResultatLecture lue = echange_->executer(
+        QString::fromUtf8(textes::TitreLecture), [&, table = TablePwm](const auto &attendre) {
+            return echanges::LireTable(port, NomPort, table, attendre);
+        });
+    if (lue.issue == echanges::Issue::PortFerme)
+        AfficherMessage(MessagePortFerme);
+    else if (lue.issue == echanges::Issue::ControleurMuet)
+        AfficherMessage(MessageMuet);
+    TablePwm = lue.table;
     PointSelectionne = -1;
     InitGraphe();
-    FermerPort();
-    // Told over the table as it now stands.
-    if (valeursLues)
-        SignalerLectureIncomplete(*valeursLues, 9);
-    AfficherMessage(QStringLiteral("Lecture terminée"));
+    // Told over the table as it now stands; the port was closed at the exchange's end.
+    if (lue.issue == echanges::Issue::Faite)
+        SignalerLectureIncomplete(lue.valeursLues, 9);
+    AfficherMessage(QString::fromUtf8(textes::LectureTerminee));
 }
 
 void TForm1::ButtonEcritureClick()
 {
-    if (OuvrirEchange()) {
-        Envoyer(protocole::SondeEcriture);
-        if (ControleurPresent()) {
-            // A command that fails does not stop the others.
-            int nonEnvoyees = 0;
-            for (int index = 0; index < 9; ++index)
-                nonEnvoyees += Envoyer(protocole::EcritureEntree(index, TablePwm[index])) ? 0 : 1;
-            SignalerEcritureIncomplete(nonEnvoyees, 9);
-        } else {
-            AfficherMessage(MessageMuet);
-        }
-    }
+    const Occupation occupation(*this);
+    PortSerie port;
+    const echanges::ResultatEcriture ecrite = echange_->executer(
+        QString::fromUtf8(textes::TitreEcriture), [&, table = TablePwm](const auto &attendre) {
+            return echanges::EcrireTable(port, NomPort, table, attendre);
+        });
+    if (ecrite.issue == echanges::Issue::PortFerme)
+        AfficherMessage(MessagePortFerme);
+    else if (ecrite.issue == echanges::Issue::ControleurMuet)
+        AfficherMessage(MessageMuet);
+    else
+        SignalerEcritureIncomplete(ecrite.nonPrises(), 9);
     // The port stays held until the user has seen that the write is over.
-    AfficherMessage(QStringLiteral("Ecriture terminée"));
-    FermerPort();
+    AfficherMessage(QString::fromUtf8(textes::EcritureTerminee));
+    port.FermerPort();
 }
 
 void TForm1::EcritureUnePWM(int index)
 {
-    bool nonEnvoyee = false;
-    if (OuvrirEchange())
-        nonEnvoyee = !Envoyer(protocole::EcritureEntree(index, TablePwm[index]));
-    FermerPort();
-    if (nonEnvoyee)
+    PortSerie port;
+    const echanges::ResultatCommande resultat =
+        echanges::EnvoyerCommande(port, NomPort, protocole::EcritureEntree(index, TablePwm[index]));
+    if (!resultat.portOuvert)
+        AfficherMessage(MessagePortFerme);
+    else if (!resultat.prise)
         SignalerValeurNonEnvoyee(index);
+}
+
+void TForm1::SignalerCommande(const echanges::ResultatCommande &resultat)
+{
+    if (!resultat.portOuvert)
+        AfficherMessage(MessagePortFerme);
+    else if (!resultat.prise)
+        SignalerCommandeNonEnvoyee();
 }
 
 void TForm1::EnvoyerDansUnEchange(std::string_view commande)
 {
-    bool nonEnvoyee = false;
-    if (OuvrirEchange())
-        nonEnvoyee = !Envoyer(commande);
-    FermerPort();
-    if (nonEnvoyee)
-        SignalerCommandeNonEnvoyee();
+    PortSerie port;
+    SignalerCommande(echanges::EnvoyerCommande(port, NomPort, commande));
 }
 
 void TForm1::ModeSansLinearisation(int mode)
@@ -325,17 +314,18 @@ void TForm1::ModeSansLinearisation(int mode)
 
 void TForm1::ModeAvecLinearisation(int mode)
 {
-    if (!OuvrirEchange()) {
-        ModeReglage = mode;
-        return;
-    }
-    const bool envoyee = Envoyer(protocole::Operation(mode));
-    FermerPort();
-    if (!envoyee)
-        SignalerCommandeNonEnvoyee();
-    // Ticking an unticked box sends "linearisation on" by itself; it is sent once more either way.
-    CheckLinearisation->setChecked(true);
-    CheckLinearisationClick();
+    PortSerie port;
+    echanges::ChoisirMode(port, NomPort, mode, CheckLinearisation->isChecked(),
+                          [this, premier = true](const echanges::ResultatCommande &issue) mutable {
+                              SignalerCommande(issue);
+                              // The box is ticked once the mode's own exchange is over, as the user
+                              // sees it; the linearisation it stands for is the exchanges that
+                              // follow.
+                              if (std::exchange(premier, false) && issue.portOuvert) {
+                                  const QSignalBlocker sansEnvoi(CheckLinearisation);
+                                  CheckLinearisation->setChecked(true);
+                              }
+                          });
     ModeReglage = mode;
 }
 

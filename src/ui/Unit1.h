@@ -10,16 +10,19 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
+class AvancementEchange;
+class EchangeEnCours;
 class QFileDialog;
 class QLineEdit;
 class QTimer;
 
-// The port every exchange opens: the port box's whole text.
-std::string NomPortActuel();
+namespace echanges
+{
+struct ResultatCommande;
+}
 
 class TForm1 : public QWidget, private Ui::Form1
 {
@@ -33,9 +36,15 @@ public:
     int pointSelectionne() const { return PointSelectionne; }
     int modeReglage() const { return ModeReglage; }
     bool stepTimerActive() const;
+    // The port every exchange opens: the port box's whole text.
+    const std::string &nomPort() const { return NomPort; }
+    // Whether an exchange that waits for the controller is under way.
+    bool echangeEnCours() const { return occupe_; }
 
 protected:
     void changeEvent(QEvent *event) override;
+    // A close asked during an exchange takes effect once it is over and the port is let go.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormActivate();
@@ -63,11 +72,12 @@ private:
     void ButtonChargerClick();
     void ChargerFichier(const QString &chemin);
 
-    bool OuvrirEchange();
-    // The count of values that the reply held, none when the controller did not answer.
-    std::optional<int> LireTableDuControleur();
-    bool ControleurPresent();
     void EnvoyerDansUnEchange(std::string_view commande);
+    // Tells the user what went wrong in an exchange of one command, if anything did.
+    void SignalerCommande(const echanges::ResultatCommande &resultat);
+
+    // Marks a handler whose exchange waits: a close asked meanwhile waits for its end.
+    class Occupation;
 
     const OptionsLancement Options;
     QTimer *Timer1;
@@ -78,7 +88,12 @@ private:
     QString dernierDossier_;
     bool activationFaite_ = false;
     bool tickEnCours_ = false;
+    AvancementEchange *avancement_;
+    EchangeEnCours *echange_;
+    bool occupe_ = false;
+    bool fermetureDemandee_ = false;
 
+    std::string NomPort;
     TableauPwm TablePwm{};
     std::int32_t PointSelectionne = -1;
     std::array<QLineEdit *, 9> EditsPwm{};

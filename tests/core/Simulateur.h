@@ -90,6 +90,19 @@ public:
         return lignes;
     }
 
+    // The log once it holds `lignes` lines, or as it stands after two seconds: the simulator
+    // logs a command a moment after the tool sent it.
+    std::vector<std::string> JournalDe(std::size_t lignes) const
+    {
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        auto journal = Journal();
+        while (journal.size() < lignes && std::chrono::steady_clock::now() < limite) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            journal = Journal();
+        }
+        return journal;
+    }
+
     std::string port; // "pts/N"
 
 private:

@@ -41,11 +41,6 @@ std::size_t DescripteursOuverts()
         std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));
 }
 
-std::uint8_t Ouvrir(const std::string &nom)
-{
-    return OuvrirPort(nom.c_str(), 9600, 8, PariteAucune, UnBitStop);
-}
-
 struct PseudoTerminal {
     PseudoTerminal()
     {
@@ -87,7 +82,7 @@ protected:
 
     void TearDown() override
     {
-        FermerPort();
+        port.FermerPort();
         std::error_code ignore;
         if (!dossier.empty())
             fs::remove_all(dossier, ignore);
@@ -95,6 +90,11 @@ protected:
             fs::remove_all(dehors, ignore);
         if (!fichierShm.empty())
             fs::remove(fichierShm, ignore);
+    }
+
+    std::uint8_t Ouvrir(const std::string &nom)
+    {
+        return port.OuvrirPort(nom.c_str(), 9600, 8, PariteAucune, UnBitStop);
     }
 
     // A node under the test's folder; its name for the port box.
@@ -119,6 +119,7 @@ protected:
     std::string nomDossier; // "veldra-test-XXXXXX", the folder's name under /dev
     fs::path dehors;        // a folder outside /dev
     fs::path fichierShm;
+    PortSerie port;
 };
 
 TEST_F(PeripheriqueDePort, RefusedNamesOpenNothingReadWrite)
@@ -202,7 +203,7 @@ TEST_F(PeripheriqueDePort, RefusedNamesOpenNothingReadWrite)
         EXPECT_EQ(TrouverPortSerie(nom.c_str()), -1);
         EXPECT_EQ(OuvrirPortSerie(nom.c_str()), -1);
         EXPECT_EQ(Ouvrir(nom), PortAbsent);
-        EXPECT_EQ(EcrirePort("#\x06", 2), PortAbsent);
+        EXPECT_EQ(port.EcrirePort("#\x06", 2), PortAbsent);
         EXPECT_EQ(DescripteursOuverts(), ouverts);
     }
 
@@ -240,18 +241,18 @@ TEST_F(PeripheriqueDePort, APseudoTerminalIsReachedByItsNameAndThroughLinks)
         close(trouve);
 
         ASSERT_EQ(Ouvrir(nom), PortOk);
-        EXPECT_EQ(EcrirePort("#\x06", 2), PortOk);
+        EXPECT_EQ(port.EcrirePort("#\x06", 2), PortOk);
         std::string recu;
         const auto limite = std::chrono::steady_clock::now() + 2s;
         while (recu.empty() && std::chrono::steady_clock::now() < limite) {
             char octet = 0;
             std::int32_t recus = 0;
-            LirePort(&octet, 1, &recus);
+            port.LirePort(&octet, 1, &recus);
             recu.append(&octet, static_cast<std::size_t>(recus));
             std::this_thread::sleep_for(2ms);
         }
         EXPECT_EQ(recu, "P");
-        FermerPort();
+        port.FermerPort();
     }
 }
 
@@ -292,8 +293,8 @@ TEST_F(PeripheriqueDePort, TheControllingTerminalIsRefusedByEveryName)
                 ++acceptes;
             }
             if (Ouvrir(nom) == PortOk) {
-                EcrirePort("#\x06", 2);
-                FermerPort();
+                port.EcrirePort("#\x06", 2);
+                port.FermerPort();
                 ++acceptes;
             }
         }

@@ -54,14 +54,14 @@ protected:
 
     void TearDown() override
     {
-        FermerPort();
+        port.FermerPort();
         if (temoin >= 0)
             close(temoin);
         if (maitre >= 0)
             close(maitre);
     }
 
-    std::uint8_t Ouvrir() { return OuvrirPort(nom.c_str(), 9600, 8, PariteAucune, UnBitStop); }
+    std::uint8_t Ouvrir() { return port.OuvrirPort(nom.c_str(), 9600, 8, PariteAucune, UnBitStop); }
 
     // The far end sends: the bytes reach the port's input queue a moment later.
     void Envoyer(const std::string &octets)
@@ -85,6 +85,7 @@ protected:
     int maitre = -1;
     int temoin = -1;
     std::string nom; // "pts/N", as the port box takes it
+    PortSerie port;
 };
 
 TEST_F(LiaisonSerie, ReadTakesOnlyWhatIsWaitingUpToTheMaximum)
@@ -95,7 +96,7 @@ TEST_F(LiaisonSerie, ReadTakesOnlyWhatIsWaitingUpToTheMaximum)
 
     std::fill(std::begin(tampon), std::end(tampon), '?');
     const auto debut = std::chrono::steady_clock::now();
-    EXPECT_EQ(LirePort(tampon, 100, &recus), PortOk);
+    EXPECT_EQ(port.LirePort(tampon, 100, &recus), PortOk);
     EXPECT_LT(std::chrono::steady_clock::now() - debut, 50ms);
     EXPECT_EQ(recus, 0);
     EXPECT_EQ(std::string(tampon, 200), std::string(200, '?'));
@@ -104,19 +105,19 @@ TEST_F(LiaisonSerie, ReadTakesOnlyWhatIsWaitingUpToTheMaximum)
     for (int i = 0; i < 150; ++i)
         cent50 += static_cast<char>('0' + i % 64);
     Envoyer(cent50);
-    EXPECT_EQ(LirePort(tampon, 100, &recus), PortOk);
+    EXPECT_EQ(port.LirePort(tampon, 100, &recus), PortOk);
     ASSERT_EQ(recus, 100);
     EXPECT_EQ(std::string(tampon, 100), cent50.substr(0, 100));
     EXPECT_EQ(tampon[100], '?');
-    EXPECT_EQ(LirePort(tampon, 100, &recus), PortOk);
+    EXPECT_EQ(port.LirePort(tampon, 100, &recus), PortOk);
     ASSERT_EQ(recus, 50);
     EXPECT_EQ(std::string(tampon, 50), cent50.substr(100));
 
     Envoyer("P");
-    EXPECT_EQ(LirePort(tampon, 100, &recus), PortOk);
+    EXPECT_EQ(port.LirePort(tampon, 100, &recus), PortOk);
     ASSERT_EQ(recus, 1);
     EXPECT_EQ(tampon[0], 'P');
-    EXPECT_EQ(LirePort(tampon, 100, &recus), PortOk);
+    EXPECT_EQ(port.LirePort(tampon, 100, &recus), PortOk);
     EXPECT_EQ(recus, 0);
 }
 
@@ -124,37 +125,37 @@ TEST_F(LiaisonSerie, WriteSendsExactlyTheBytesGiven)
 {
     ASSERT_EQ(Ouvrir(), PortOk);
     const std::string commande("#:ZP 8 255#\0\x06", 13);
-    EXPECT_EQ(EcrirePort(commande.data(), static_cast<std::int32_t>(commande.size())), PortOk);
+    EXPECT_EQ(port.EcrirePort(commande.data(), static_cast<std::int32_t>(commande.size())), PortOk);
     EXPECT_EQ(Recevoir(commande.size() + 1, 100ms), commande);
 }
 
 TEST_F(LiaisonSerie, WithoutAPortWritesAndReadsReportNoPortAndCloseDoesNothing)
 {
-    FermerPort();
-    FermerPort();
+    port.FermerPort();
+    port.FermerPort();
     char tampon[4] = {'a', 'b', 'c', 'd'};
     std::int32_t recus = 42;
-    EXPECT_EQ(EcrirePort("#:Zi#", 5), PortAbsent);
-    EXPECT_EQ(LirePort(tampon, 4, &recus), PortAbsent);
+    EXPECT_EQ(port.EcrirePort("#:Zi#", 5), PortAbsent);
+    EXPECT_EQ(port.LirePort(tampon, 4, &recus), PortAbsent);
     EXPECT_EQ(recus, 42);
     EXPECT_EQ(std::string(tampon, 4), "abcd");
-    EXPECT_EQ(PurgerPort(), PortOk);
+    EXPECT_EQ(port.PurgerPort(), PortOk);
 
     // Held then closed twice: the second close changes nothing, not even the status.
     ASSERT_EQ(Ouvrir(), PortOk);
-    EXPECT_EQ(EcrirePort("#:Zi#", 5), PortOk);
-    FermerPort();
-    EXPECT_EQ(LirePort(tampon, 4, &recus), PortAbsent);
-    FermerPort();
-    EXPECT_EQ(EtatPort(), PortAbsent);
-    EXPECT_EQ(EcrirePort("#:Zi#", 5), PortAbsent);
+    EXPECT_EQ(port.EcrirePort("#:Zi#", 5), PortOk);
+    port.FermerPort();
+    EXPECT_EQ(port.LirePort(tampon, 4, &recus), PortAbsent);
+    port.FermerPort();
+    EXPECT_EQ(port.EtatPort(), PortAbsent);
+    EXPECT_EQ(port.EcrirePort("#:Zi#", 5), PortAbsent);
     EXPECT_EQ(Recevoir(6, 100ms), "#:Zi#");
 
     // After a failed open.
-    EXPECT_EQ(OuvrirPort("ttyVELDRA-absent", 9600, 8, PariteAucune, UnBitStop), PortAbsent);
-    FermerPort();
-    EXPECT_EQ(EtatPort(), PortAbsent);
-    EXPECT_EQ(EcrirePort("#:Zi#", 5), PortAbsent);
+    EXPECT_EQ(port.OuvrirPort("ttyVELDRA-absent", 9600, 8, PariteAucune, UnBitStop), PortAbsent);
+    port.FermerPort();
+    EXPECT_EQ(port.EtatPort(), PortAbsent);
+    EXPECT_EQ(port.EcrirePort("#:Zi#", 5), PortAbsent);
 }
 
 // Another program opens the port as the link does, so a lock of its own stands for it.
@@ -169,7 +170,7 @@ TEST_F(LiaisonSerie, APortIsHeldExclusivelyFromOpenToClose)
     EXPECT_NE(flock(autre, LOCK_EX | LOCK_NB), 0);
     ASSERT_EQ(ioctl(temoin, TIOCGEXCL, &exclusif), 0);
     EXPECT_EQ(exclusif, 1);
-    FermerPort();
+    port.FermerPort();
     ASSERT_EQ(ioctl(temoin, TIOCGEXCL, &exclusif), 0);
     EXPECT_EQ(exclusif, 0);
 
@@ -177,7 +178,7 @@ TEST_F(LiaisonSerie, APortIsHeldExclusivelyFromOpenToClose)
     const auto avant = DescripteursOuverts();
     EXPECT_EQ(Ouvrir(), PortAbsent);
     EXPECT_EQ(DescripteursOuverts(), avant);
-    EXPECT_EQ(EcrirePort("#:Zi#", 5), PortAbsent);
+    EXPECT_EQ(port.EcrirePort("#:Zi#", 5), PortAbsent);
     close(autre);
     EXPECT_EQ(Ouvrir(), PortOk);
 }
@@ -188,14 +189,14 @@ TEST_F(LiaisonSerie, OpenDiscardsStaleInputButNotTheLastExchangesCommands)
     ASSERT_EQ(Ouvrir(), PortOk);
     char tampon[100];
     std::int32_t recus = -1;
-    EXPECT_EQ(LirePort(tampon, sizeof tampon, &recus), PortOk);
+    EXPECT_EQ(port.LirePort(tampon, sizeof tampon, &recus), PortOk);
     EXPECT_EQ(recus, 0);
 
     Envoyer("P");
-    EXPECT_EQ(PurgerPort(), PortOk);
-    EXPECT_EQ(LirePort(tampon, sizeof tampon, &recus), PortOk);
+    EXPECT_EQ(port.PurgerPort(), PortOk);
+    EXPECT_EQ(port.LirePort(tampon, sizeof tampon, &recus), PortOk);
     EXPECT_EQ(recus, 0);
-    FermerPort();
+    port.FermerPort();
 
     // "Réglage Pwm0" makes two exchanges back to back: the operation, then the linearisation.
     // The far end reads at its own pace; nothing of the first may be lost to the second open.
@@ -204,10 +205,10 @@ TEST_F(LiaisonSerie, OpenDiscardsStaleInputButNotTheLastExchangesCommands)
     std::thread extremite([&] { recu = Recevoir(Paires * 12, 10s); });
     int echecs = 0;
     for (int i = 0; i < Paires; ++i) {
-        echecs += Ouvrir() + EcrirePort("#:ZPA0#", 7);
-        FermerPort();
-        echecs += Ouvrir() + EcrirePort("#:Zi#", 5);
-        FermerPort();
+        echecs += Ouvrir() + port.EcrirePort("#:ZPA0#", 7);
+        port.FermerPort();
+        echecs += Ouvrir() + port.EcrirePort("#:Zi#", 5);
+        port.FermerPort();
     }
     extremite.join();
     EXPECT_EQ(echecs, 0);
@@ -229,16 +230,16 @@ TEST_F(LiaisonSerie, FarEndGoneWhileHeldFailsAtOnceAndCloseStillReleases)
     std::int32_t recus = -1;
     const auto debut = std::chrono::steady_clock::now();
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(EcrirePort("#:ZPG#", 6), PortEcritureEchouee);
-        const auto etat = LirePort(tampon, sizeof tampon, &recus);
+        EXPECT_EQ(port.EcrirePort("#:ZPG#", 6), PortEcritureEchouee);
+        const auto etat = port.LirePort(tampon, sizeof tampon, &recus);
         EXPECT_TRUE(etat == PortLectureEchouee || etat == PortOk) << int(etat);
         EXPECT_EQ(recus, 0);
     }
-    EXPECT_EQ(PurgerPort(), PortOk);
+    EXPECT_EQ(port.PurgerPort(), PortOk);
     EXPECT_LT(std::chrono::steady_clock::now() - debut, 100ms);
-    FermerPort();
+    port.FermerPort();
     EXPECT_EQ(DescripteursOuverts(), avant);
-    EXPECT_EQ(EcrirePort("#:ZPG#", 6), PortAbsent);
+    EXPECT_EQ(port.EcrirePort("#:ZPG#", 6), PortAbsent);
 }
 
 // A line that takes no more bytes, because the far end stopped reading and its queue is full or
@@ -281,21 +282,21 @@ TEST_F(LiaisonSerie, AWriteThatTheLineNoLongerTakesFailsWithinItsTimeOnTheWire)
                 ;
             ASSERT_EQ(tcflow(temoin, TCOOFF), 0);
         }
-        ASSERT_EQ(OuvrirPort(nom.c_str(), c.vitesse, 8, PariteAucune, UnBitStop), PortOk);
+        ASSERT_EQ(port.OuvrirPort(nom.c_str(), c.vitesse, 8, PariteAucune, UnBitStop), PortOk);
         const std::string octets(c.octets, '#');
         const auto debut = std::chrono::steady_clock::now();
-        EXPECT_EQ(EcrirePort(octets.data(), static_cast<std::int32_t>(octets.size())),
+        EXPECT_EQ(port.EcrirePort(octets.data(), static_cast<std::int32_t>(octets.size())),
                   PortEcritureEchouee);
         const auto duree = std::chrono::steady_clock::now() - debut;
         EXPECT_GE(duree, c.attendue - 5ms);
         EXPECT_LT(duree, c.attendue + 300ms);
-        FermerPort();
+        port.FermerPort();
     }
 
     // Once the line takes bytes again, so does the link.
     ASSERT_EQ(tcflow(temoin, TCOON), 0);
     ASSERT_EQ(Ouvrir(), PortOk);
-    EXPECT_EQ(EcrirePort("#:Zi#", 5), PortOk);
+    EXPECT_EQ(port.EcrirePort("#:Zi#", 5), PortOk);
     EXPECT_NE(Recevoir(100000, 200ms).find("#:Zi#"), std::string::npos);
 }
 
@@ -318,11 +319,11 @@ TEST_F(LiaisonSerie, NamesOutsideTheDeviceFolderFailToOpen)
     };
     const auto avant = DescripteursOuverts();
     for (const auto &n : noms) {
-        EXPECT_EQ(OuvrirPort(n.c_str(), 9600, 8, PariteAucune, UnBitStop), PortAbsent) << n;
+        EXPECT_EQ(port.OuvrirPort(n.c_str(), 9600, 8, PariteAucune, UnBitStop), PortAbsent) << n;
         EXPECT_EQ(DescripteursOuverts(), avant) << n;
-        EXPECT_EQ(EcrirePort("#", 1), PortAbsent) << n;
+        EXPECT_EQ(port.EcrirePort("#", 1), PortAbsent) << n;
     }
-    EXPECT_EQ(OuvrirPort(nullptr, 9600, 8, PariteAucune, UnBitStop), PortAbsent);
+    EXPECT_EQ(port.OuvrirPort(nullptr, 9600, 8, PariteAucune, UnBitStop), PortAbsent);
     EXPECT_EQ(Recevoir(1, 50ms), "");
     EXPECT_EQ(Ouvrir(), PortOk);
 }
@@ -355,10 +356,10 @@ TEST_F(LiaisonSerie, OpenAppliesTheLineSettingsOverWhateverTheDeviceHad)
         cfsetspeed(&avant, B38400);
         ASSERT_EQ(tcsetattr(temoin, TCSANOW, &avant), 0);
 
-        ASSERT_EQ(OuvrirPort(nom.c_str(), c.vitesse, c.bits, c.parite, c.stop), PortOk);
+        ASSERT_EQ(port.OuvrirPort(nom.c_str(), c.vitesse, c.bits, c.parite, c.stop), PortOk);
         termios t{};
         ASSERT_EQ(tcgetattr(temoin, &t), 0);
-        FermerPort();
+        port.FermerPort();
         SCOPED_TRACE(c.vitesse);
         // A pseudo-terminal always keeps CS8 and no parity bit whatever it is told: the size
         // and the parity enable are only seen on a real port.
@@ -381,10 +382,11 @@ TEST_F(LiaisonSerie, OpenAppliesTheLineSettingsOverWhateverTheDeviceHad)
     ASSERT_EQ(tcsetattr(temoin, TCSANOW, &avant), 0);
     for (const auto &[vitesse, bits, parite, stop] :
          {std::tuple{12345, 8, 0, 0}, {9600, 9, 0, 0}, {9600, 8, 5, 0}, {9600, 8, 0, 3}}) {
-        EXPECT_EQ(OuvrirPort(nom.c_str(), vitesse, static_cast<std::uint8_t>(bits),
-                             static_cast<std::uint8_t>(parite), static_cast<std::uint8_t>(stop)),
+        EXPECT_EQ(port.OuvrirPort(nom.c_str(), vitesse, static_cast<std::uint8_t>(bits),
+                                  static_cast<std::uint8_t>(parite),
+                                  static_cast<std::uint8_t>(stop)),
                   PortOk);
-        FermerPort();
+        port.FermerPort();
         termios t{};
         ASSERT_EQ(tcgetattr(temoin, &t), 0);
         EXPECT_EQ(cfgetospeed(&t), speed_t(B38400)) << vitesse << " " << bits;

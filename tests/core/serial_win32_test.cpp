@@ -42,28 +42,28 @@ protected:
         portMuet = m;
     }
 
-    void TearDown() override { FermerPort(); }
+    void TearDown() override { port.FermerPort(); }
 
-    static std::uint8_t Ouvrir(const std::string &port)
+    std::uint8_t Ouvrir(const std::string &nom)
     {
-        return OuvrirPort(port.c_str(), 9600, 8, PariteAucune, UnBitStop);
+        return port.OuvrirPort(nom.c_str(), 9600, 8, PariteAucune, UnBitStop);
     }
 
-    static std::uint8_t Ecrire(const std::string &octets)
+    std::uint8_t Ecrire(const std::string &octets)
     {
-        return EcrirePort(octets.data(), static_cast<std::int32_t>(octets.size()));
+        return port.EcrirePort(octets.data(), static_cast<std::int32_t>(octets.size()));
     }
 
     // The link never waits, so the test does: it reads what is waiting until `attendus` bytes
     // came or 5 s passed.
-    static std::string LireJusqua(std::size_t attendus)
+    std::string LireJusqua(std::size_t attendus)
     {
         std::string recu;
         const auto limite = Horloge::now() + 5s;
         while (recu.size() < attendus && Horloge::now() < limite) {
             char tampon[256];
             std::int32_t n = -1;
-            if (LirePort(tampon, sizeof tampon, &n) != PortOk || n < 0)
+            if (port.LirePort(tampon, sizeof tampon, &n) != PortOk || n < 0)
                 break;
             recu.append(tampon, static_cast<std::size_t>(n));
             if (n == 0)
@@ -108,23 +108,24 @@ protected:
         action();
         char tampon[100];
         std::int32_t recus = -1;
-        EXPECT_EQ(LirePort(tampon, sizeof tampon, &recus), PortOk);
+        EXPECT_EQ(port.LirePort(tampon, sizeof tampon, &recus), PortOk);
         return recus;
     }
 
     std::string portCourt, portLong, journal, portMuet;
+    PortSerie port;
 };
 
 TEST_F(LiaisonWin32, ProbeAndTableReadThroughBothAShortAndALongPortName)
 {
-    for (const std::string &port : {portCourt, portLong}) {
-        SCOPED_TRACE(port);
-        ASSERT_EQ(Ouvrir(port), PortOk);
+    for (const std::string &nom : {portCourt, portLong}) {
+        SCOPED_TRACE(nom);
+        ASSERT_EQ(Ouvrir(nom), PortOk);
         EXPECT_EQ(Ecrire("#\x06"), PortOk);
         EXPECT_EQ(LireJusqua(1), "P");
         EXPECT_EQ(Ecrire("#:ZPG#"), PortOk);
         EXPECT_EQ(LireJusqua(TableDuSimulateur.size()), TableDuSimulateur);
-        FermerPort();
+        port.FermerPort();
     }
 }
 
@@ -158,7 +159,7 @@ TEST_F(LiaisonWin32, ReadTakesOnlyWhatIsWaitingUpToTheMaximum)
     char tampon[100];
     std::fill(std::begin(tampon), std::end(tampon), '~');
     std::int32_t recus = -1;
-    EXPECT_EQ(LirePort(tampon, sizeof tampon, &recus), PortOk);
+    EXPECT_EQ(port.LirePort(tampon, sizeof tampon, &recus), PortOk);
     EXPECT_EQ(recus, 0);
     EXPECT_EQ(std::string(tampon, sizeof tampon), std::string(sizeof tampon, '~'));
 
@@ -174,10 +175,10 @@ TEST_F(LiaisonWin32, ReadTakesOnlyWhatIsWaitingUpToTheMaximum)
     ASSERT_EQ(NouvellesLignes(debut, 5).size(), 5u);
     // The simulator answers right after it logs; give the answers time to cross the line.
     Sleep(500);
-    EXPECT_EQ(LirePort(tampon, sizeof tampon, &recus), PortOk);
+    EXPECT_EQ(port.LirePort(tampon, sizeof tampon, &recus), PortOk);
     ASSERT_EQ(recus, 100);
     std::string recu(tampon, 100);
-    EXPECT_EQ(LirePort(tampon, sizeof tampon, &recus), PortOk);
+    EXPECT_EQ(port.LirePort(tampon, sizeof tampon, &recus), PortOk);
     ASSERT_EQ(recus, 50);
     recu.append(tampon, 50);
     EXPECT_EQ(recu, reponses);
@@ -185,7 +186,7 @@ TEST_F(LiaisonWin32, ReadTakesOnlyWhatIsWaitingUpToTheMaximum)
     // One byte waiting, a maximum of 100: that byte alone.
     ASSERT_EQ(Ecrire("\x06"), PortOk);
     Sleep(500);
-    EXPECT_EQ(LirePort(tampon, sizeof tampon, &recus), PortOk);
+    EXPECT_EQ(port.LirePort(tampon, sizeof tampon, &recus), PortOk);
     EXPECT_EQ(recus, 1);
     EXPECT_EQ(tampon[0], 'P');
 }
@@ -195,9 +196,9 @@ TEST_F(LiaisonWin32, PurgeAndOpenDiscardTheAnswersWaiting)
     ASSERT_EQ(Ouvrir(portCourt), PortOk);
     const auto taille = static_cast<std::int32_t>(TableDuSimulateur.size());
     const auto rien = [] {};
-    const auto purger = [] { EXPECT_EQ(PurgerPort(), PortOk); };
+    const auto purger = [] { EXPECT_EQ(port.PurgerPort(), PortOk); };
     const auto rouvrir = [this] {
-        FermerPort();
+        port.FermerPort();
         EXPECT_EQ(Ouvrir(portCourt), PortOk);
     };
     // With nothing done the answer waits to be read; a purge or a new open discards it.
@@ -206,9 +207,9 @@ TEST_F(LiaisonWin32, PurgeAndOpenDiscardTheAnswersWaiting)
     EXPECT_EQ(EnAttenteApres(rouvrir), 0);
 
     // Without a port: purging reports success and closing, even twice, does nothing.
-    FermerPort();
-    FermerPort();
-    EXPECT_EQ(PurgerPort(), PortOk);
+    port.FermerPort();
+    port.FermerPort();
+    EXPECT_EQ(port.PurgerPort(), PortOk);
     EXPECT_EQ(Ecrire("#:ZPG#"), PortAbsent);
 }
 
@@ -222,9 +223,9 @@ TEST_F(LiaisonWin32, BackToBackExchangesLoseNoByte)
     std::vector<std::string> prevues;
     for (int i = 0; i < Paires; ++i) {
         echecs += Ouvrir(portCourt) + Ecrire("#:ZPA0#");
-        FermerPort();
+        port.FermerPort();
         echecs += Ouvrir(portCourt) + Ecrire("#:Zi#");
-        FermerPort();
+        port.FermerPort();
         prevues.insert(prevues.end(), {"#:ZPA0#", "#:Zi#"});
     }
     EXPECT_EQ(echecs, 0);
@@ -244,12 +245,12 @@ TEST_F(LiaisonWin32, AWriteThatTheLineNoLongerTakesFailsWithinItsTimeOnTheWire)
         ASSERT_EQ(Ouvrir(portMuet), PortOk);
         auto debut = Horloge::now();
         EXPECT_EQ(Ecrire("#:Zi#"), PortEcritureEchouee);
-        EXPECT_EQ(EtatPort(), PortEcritureEchouee);
+        EXPECT_EQ(port.EtatPort(), PortEcritureEchouee);
         const auto duree = Horloge::now() - debut;
         EXPECT_GE(duree, 500ms);
         EXPECT_LT(duree, 1500ms);
         debut = Horloge::now();
-        FermerPort();
+        port.FermerPort();
         EXPECT_LT(Horloge::now() - debut, 500ms);
     }
 }
@@ -268,13 +269,13 @@ TEST_F(LiaisonWin32, NamesThatAreNoPortFailToOpenAndHoldNothing)
     for (const std::string &nom : noms) {
         SCOPED_TRACE(nom);
         EXPECT_EQ(Ouvrir(nom), PortAbsent);
-        EXPECT_EQ(EtatPort(), PortAbsent);
+        EXPECT_EQ(port.EtatPort(), PortAbsent);
         EXPECT_EQ(Ecrire("#:ZPG#"), PortAbsent);
         std::int32_t recus = 42;
         char tampon[1];
-        EXPECT_EQ(LirePort(tampon, sizeof tampon, &recus), PortAbsent);
+        EXPECT_EQ(port.LirePort(tampon, sizeof tampon, &recus), PortAbsent);
         EXPECT_EQ(recus, 42);
-        FermerPort();
+        port.FermerPort();
     }
     DeleteFileA(fichier.c_str());
 }
@@ -305,7 +306,7 @@ TEST_F(LiaisonWin32, OpenAppliesTheControllersLineSettings)
     // The device keeps the settings of the last open once it is closed: read them back after
     // the link's own open and close, since the link holds the port exclusively meanwhile.
     ASSERT_EQ(Ouvrir(portCourt), PortOk);
-    FermerPort();
+    port.FermerPort();
     poignee = ouvrirDirectement();
     ASSERT_NE(poignee, INVALID_HANDLE_VALUE);
     DCB dcb{};

@@ -15,37 +15,40 @@ namespace
 
 using namespace std::chrono_literals;
 
-void Envoyer(std::string_view commande)
-{
-    EXPECT_EQ(EcrirePort(commande.data(), static_cast<std::int32_t>(commande.size())), PortOk);
-}
-
-// Reads 100 bytes at most at a time, as the tool does, until `attendus` bytes came or `delai`
-// has passed.
-std::string Recevoir(std::size_t attendus, std::chrono::milliseconds delai = 2000ms)
-{
-    std::string recu;
-    const auto limite = std::chrono::steady_clock::now() + delai;
-    while (recu.size() < attendus && std::chrono::steady_clock::now() < limite) {
-        char tampon[100];
-        std::int32_t recus = 0;
-        if (LirePort(tampon, sizeof tampon, &recus) != PortOk)
-            break;
-        recu.append(tampon, static_cast<std::size_t>(recus));
-        std::this_thread::sleep_for(2ms);
-    }
-    return recu;
-}
-
 class SimulateurDeControleur : public ::testing::Test
 {
 protected:
-    void TearDown() override { FermerPort(); }
+    void TearDown() override { port.FermerPort(); }
 
-    static std::uint8_t Ouvrir(const Simulateur &sim)
+    std::uint8_t Ouvrir(const Simulateur &sim)
     {
-        return OuvrirPort(sim.port.c_str(), 9600, 8, PariteAucune, UnBitStop);
+        return port.OuvrirPort(sim.port.c_str(), 9600, 8, PariteAucune, UnBitStop);
     }
+
+    void Envoyer(std::string_view commande)
+    {
+        EXPECT_EQ(port.EcrirePort(commande.data(), static_cast<std::int32_t>(commande.size())),
+                  PortOk);
+    }
+
+    // Reads 100 bytes at most at a time, as the tool does, until `attendus` bytes came or `delai`
+    // has passed.
+    std::string Recevoir(std::size_t attendus, std::chrono::milliseconds delai = 2000ms)
+    {
+        std::string recu;
+        const auto limite = std::chrono::steady_clock::now() + delai;
+        while (recu.size() < attendus && std::chrono::steady_clock::now() < limite) {
+            char tampon[100];
+            std::int32_t recus = 0;
+            if (port.LirePort(tampon, sizeof tampon, &recus) != PortOk)
+                break;
+            recu.append(tampon, static_cast<std::size_t>(recus));
+            std::this_thread::sleep_for(2ms);
+        }
+        return recu;
+    }
+
+    PortSerie port;
 };
 
 TEST_F(SimulateurDeControleur, AnswersReadsAndWritesOfTheTableAndLogsEveryCommand)
@@ -56,17 +59,17 @@ TEST_F(SimulateurDeControleur, AnswersReadsAndWritesOfTheTableAndLogsEveryComman
 
     // A table read: probe, then the table, in one exchange.
     ASSERT_EQ(Ouvrir(sim), PortOk);
-    PurgerPort();
+    port.PurgerPort();
     Envoyer({"#\x06", 2});
     EXPECT_EQ(Recevoir(1), "P");
     Envoyer("#:ZPG#");
     EXPECT_EQ(Recevoir(table.size()), table);
-    FermerPort();
+    port.FermerPort();
 
     // One entry written, in an exchange of its own.
     ASSERT_EQ(Ouvrir(sim), PortOk);
     Envoyer("#:ZP 3 120#");
-    FermerPort();
+    port.FermerPort();
 
     // The write transfer's probe; the operation commands get no answer, so the table reply
     // comes alone, with the new entry.
@@ -77,7 +80,7 @@ TEST_F(SimulateurDeControleur, AnswersReadsAndWritesOfTheTableAndLogsEveryComman
         Envoyer(commande);
     const std::string nouvelle = "0 10 20 120 60 110 160 200 255#";
     EXPECT_EQ(Recevoir(nouvelle.size() + 1, 300ms), nouvelle);
-    FermerPort();
+    port.FermerPort();
 
     const std::vector<std::string> attendu{"<23 06>", "#:ZPG#",  "#:ZP 3 120#", "<06>",  "#:ZPA0#",
                                            "#:Zi#",   "#:Zp 7#", "#:Zr#",       "#:ZPG#"};
@@ -109,7 +112,7 @@ TEST_F(SimulateurDeControleur, ActsOutTheFaultsItIsAskedFor)
         Envoyer(c.commande);
         // One byte more than expected, so that an answer too long shows; silence takes 150 ms.
         EXPECT_EQ(Recevoir(c.reponse.size() + 1, 150ms), c.reponse);
-        FermerPort();
+        port.FermerPort();
     }
 }
 
@@ -134,18 +137,18 @@ TEST_F(SimulateurDeControleur, HangsUpAfterTheBytesItWasToldAndTheLinkSurvives)
     EXPECT_EQ(Recevoir(1), "P");
     // It hangs up as soon as it has read this command's last byte, which may be before the write
     // has looked at the output queue: whether that write is told is a race, its log is not.
-    EcrirePort("#:ZPG#", 6);
+    port.EcrirePort("#:ZPG#", 6);
 
     // The line goes away under the held port: the next write fails, reads bring nothing.
     const auto limite = std::chrono::steady_clock::now() + 2s;
-    while (EcrirePort("#:Zi#", 5) == PortOk && std::chrono::steady_clock::now() < limite)
+    while (port.EcrirePort("#:Zi#", 5) == PortOk && std::chrono::steady_clock::now() < limite)
         std::this_thread::sleep_for(5ms);
-    EXPECT_EQ(EtatPort(), PortEcritureEchouee);
+    EXPECT_EQ(port.EtatPort(), PortEcritureEchouee);
     char tampon[100];
     std::int32_t recus = -1;
-    LirePort(tampon, sizeof tampon, &recus);
+    port.LirePort(tampon, sizeof tampon, &recus);
     EXPECT_EQ(recus, 0);
-    FermerPort();
+    port.FermerPort();
 
     const std::vector<std::string> attendu{"<23 06>", "#:ZPG#", "<hangup>"};
     EXPECT_EQ(sim.Journal(), attendu);
@@ -162,9 +165,9 @@ TEST_F(SimulateurDeControleur, HangsUpOnceTheProbesAnswerHasBeenRead)
     EXPECT_EQ(Recevoir(1), "P");
     const auto debut = std::chrono::steady_clock::now();
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(EcrirePort("#:ZP 0 0#", 9), PortEcritureEchouee) << i;
+        EXPECT_EQ(port.EcrirePort("#:ZP 0 0#", 9), PortEcritureEchouee) << i;
     EXPECT_LT(std::chrono::steady_clock::now() - debut, 500ms);
-    FermerPort();
+    port.FermerPort();
 
     const std::vector<std::string> attendu{"<06>", "<hangup>"};
     EXPECT_EQ(sim.Journal(), attendu);
@@ -195,14 +198,14 @@ TEST_F(SimulateurDeControleur, StopsTakingBytesAfterThoseItWasTold)
         }
         for (int echange = 0; echange < 2; ++echange) {
             const auto debut = std::chrono::steady_clock::now();
-            EXPECT_EQ(EcrirePort("#:Zi#", 5), PortEcritureEchouee);
+            EXPECT_EQ(port.EcrirePort("#:Zi#", 5), PortEcritureEchouee);
             const auto duree = std::chrono::steady_clock::now() - debut;
             EXPECT_GE(duree, 500ms);
             EXPECT_LT(duree, 900ms);
-            FermerPort();
+            port.FermerPort();
             ASSERT_EQ(Ouvrir(sim), PortOk);
         }
-        FermerPort();
+        port.FermerPort();
         EXPECT_EQ(sim.Journal(), c.journal);
     }
 }

@@ -113,7 +113,7 @@ private slots:
         auto *box = control<QComboBox>(*window, QStringLiteral("ComboBoxPort"));
         QCOMPARE(box->count(), listed);
         QCOMPARE(box->currentText(), controller.port());
-        QCOMPARE(QString::fromStdString(NomPortActuel()), controller.port());
+        QCOMPARE(QString::fromStdString(window->nomPort()), controller.port());
 
         ModalBoxes boxes;
         QTest::mouseClick(control<QPushButton>(*window, QStringLiteral("ButtonLecture")),
@@ -128,7 +128,7 @@ private slots:
         const auto window = demarrer({}, true, avecPort(QStringLiteral("ttyUSB0123")));
         QCOMPARE(control<QComboBox>(*window, QStringLiteral("ComboBoxPort"))->currentText(),
                  QStringLiteral("ttyUSB0123"));
-        QCOMPARE(NomPortActuel(), "ttyUSB0123");
+        QCOMPARE(window->nomPort(), "ttyUSB0123");
     }
 };
 

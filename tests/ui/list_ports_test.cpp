@@ -169,7 +169,7 @@ private slots:
         map.unplug(QStringLiteral("ttyUSB0"));
         QCOMPARE(dropDown(*box, true), (QStringList{"ttyACM0", "ttyS0", "ttyS10"}));
         QCOMPARE(box->currentText(), QStringLiteral("ttyS0"));
-        QCOMPARE(NomPortActuel(), "ttyS0");
+        QCOMPARE(window->nomPort(), "ttyS0");
         QCOMPARE(changes.count(), 0);
 
         // Picking a port from the list takes it at once.
@@ -179,7 +179,7 @@ private slots:
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_VERIFY(!list->window()->isVisible());
         QCOMPARE(box->currentText(), QStringLiteral("ttyS10"));
-        QCOMPARE(NomPortActuel(), "ttyS10");
+        QCOMPARE(window->nomPort(), "ttyS10");
 
         // A port plugged in before the chosen one: the chosen one stays selected where it now
         // stands.
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(box->currentIndex(), -1);
         QCOMPARE(box->currentText(), QStringLiteral("ttyS10"));
         closeDropDown(*box);
-        QCOMPARE(NomPortActuel(), "ttyS10");
+        QCOMPARE(window->nomPort(), "ttyS10");
         QCOMPARE(changes.count(), 1);
     }
 

@@ -316,7 +316,7 @@ private slots:
 
         const auto window = demarrer();
         choisirPort(*window, nom);
-        QCOMPARE(QString::fromStdString(NomPortActuel()), nom);
+        QCOMPARE(QString::fromStdString(window->nomPort()), nom);
         ModalBoxes boxes;
         lire(*window);
         if (portDuControleur) {

@@ -51,7 +51,7 @@ private slots:
         QCOMPARE(window->modeReglage(), 1);
         QVERIFY(control<QRadioButton>(*window, QStringLiteral("RadioButton1"))->isChecked());
         QVERIFY(!window->stepTimerActive());
-        QCOMPARE(QString::fromStdString(NomPortActuel()),
+        QCOMPARE(QString::fromStdString(window->nomPort()),
                  control<QComboBox>(*window, QStringLiteral("ComboBoxPort"))->currentText());
         QCOMPARE(window->windowTitle(), QStringLiteral("Programme de patch des PWM de VELDRA"));
         QCOMPARE(window->pos(), QPoint(14, 26));
@@ -196,19 +196,19 @@ private slots:
                                                   "if00-port0")}) {
             ports->lineEdit()->selectAll();
             QTest::keyClicks(ports, nom);
-            QCOMPARE(QString::fromStdString(NomPortActuel()), nom);
+            QCOMPARE(QString::fromStdString(window->nomPort()), nom);
         }
 
         ports->lineEdit()->selectAll();
         QTest::keyClick(ports, Qt::Key_Backspace);
-        QCOMPARE(QString::fromStdString(NomPortActuel()), QString());
+        QCOMPARE(QString::fromStdString(window->nomPort()), QString());
 
         ports->clear();
         ports->addItem(QStringLiteral("ttyACM0"));
         ports->addItem(QStringLiteral("ttyACM1"));
         ports->setCurrentIndex(0);
         QTest::keyClick(ports, Qt::Key_Down);
-        QCOMPARE(QString::fromStdString(NomPortActuel()), QStringLiteral("ttyACM1"));
+        QCOMPARE(QString::fromStdString(window->nomPort()), QStringLiteral("ttyACM1"));
     }
 };
 

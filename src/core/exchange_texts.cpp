@@ -1,0 +1,56 @@
+#include "exchange_texts.h"
+
+namespace textes
+{
+
+namespace
+{
+
+constexpr std::string_view EcritureInterrompue = "Écriture vers VELDRA interrompue\n\n";
+
+} // namespace
+
+std::string EcritureIncomplete(int nonEnvoyees, int commandes)
+{
+    const std::string detail =
+        nonEnvoyees == 1
+            ? " commande sur " + std::to_string(commandes) + " n'a pas été envoyée"
+            : " commandes sur " + std::to_string(commandes) + " n'ont pas été envoyées";
+    return std::string(EcritureInterrompue) + std::to_string(nonEnvoyees) + detail;
+}
+
+std::string ValeurNonEnvoyee(int index)
+{
+    return std::string(EcritureInterrompue) + "La valeur de PWM" + std::to_string(index) +
+           " n'a pas été envoyée";
+}
+
+std::string CommandeNonEnvoyee()
+{
+    return std::string(EcritureInterrompue) + "La commande n'a pas été envoyée";
+}
+
+std::string LectureIncomplete(int lues, int attendues)
+{
+    const std::string titre = "Réponse incomplète de VELDRA\n\n";
+    const std::string sur = " sur " + std::to_string(attendues);
+    if (lues == 0)
+        return titre + "Aucune valeur lue" + sur + " : la table n'a pas changé";
+    return titre + std::to_string(lues) + (lues == 1 ? " valeur lue" : " valeurs lues") + sur +
+           " : les autres entrées n'ont pas changé";
+}
+
+std::string_view Motif(echanges::MotifAttente motif)
+{
+    switch (motif) {
+    case echanges::MotifAttente::Preparation:
+        return "Préparation de la liaison";
+    case echanges::MotifAttente::ReponseSonde:
+        return "Attente de la réponse de VELDRA";
+    case echanges::MotifAttente::ReponseTable:
+        return "Réception de la table";
+    }
+    return {};
+}
+
+} // namespace textes

@@ -1,0 +1,32 @@
+// What the user is told of the exchanges with the controller, in French (UTF-8): the same
+// words in the window's boxes and on the console.
+#pragma once
+
+#include "exchanges.h"
+
+#include <string>
+#include <string_view>
+
+namespace textes
+{
+
+inline constexpr std::string_view PortFerme = "Impossible d'ouvrir le port COM\n\n";
+inline constexpr std::string_view ControleurMuet = "VELDRA ne répond pas\n\n";
+inline constexpr std::string_view LectureTerminee = "Lecture terminée";
+inline constexpr std::string_view EcritureTerminee = "Ecriture terminée";
+
+// Commands that the line did not take, of the whole table's write.
+std::string EcritureIncomplete(int nonEnvoyees, int commandes);
+// The write of entry `index` alone did not go out.
+std::string ValeurNonEnvoyee(int index);
+// A mode, linearisation or step command did not go out.
+std::string CommandeNonEnvoyee();
+// The table reply held `lues` of the `attendues` numbers.
+std::string LectureIncomplete(int lues, int attendues);
+
+// What the exchange is, and what it waits for.
+inline constexpr std::string_view TitreLecture = "Lecture de la table";
+inline constexpr std::string_view TitreEcriture = "Écriture de la table";
+std::string_view Motif(echanges::MotifAttente motif);
+
+} // namespace textes

@@ -1,0 +1,138 @@
+#include "exchanges.h"
+
+#include "serial.h"
+
+#include <array>
+#include <cstdint>
+
+namespace echanges
+{
+
+namespace
+{
+
+bool Ouvrir(PortSerie &port, const std::string &nomPort)
+{
+    return port.OuvrirPort(nomPort.c_str(), Vitesse, 8, PariteAucune, UnBitStop) == PortOk;
+}
+
+// Whether the line took the bytes.
+bool Envoyer(PortSerie &port, std::string_view octets)
+{
+    return port.EcrirePort(octets.data(), static_cast<std::int32_t>(octets.size())) == PortOk;
+}
+
+// Counts the exchange's waits as they are asked for.
+class Attentes
+{
+public:
+    Attentes(const Attendre &attendre, std::chrono::milliseconds total)
+        : attendre_(attendre), total_(total)
+    {
+    }
+
+    void operator()(MotifAttente motif)
+    {
+        attendre_(Attente{motif, DelaiReponse, avant_, total_});
+        avant_ += DelaiReponse;
+    }
+
+private:
+    const Attendre &attendre_;
+    std::chrono::milliseconds total_;
+    std::chrono::milliseconds avant_{0};
+};
+
+// One byte, read once the probe's wait is over: "P" says the controller is there.
+bool ControleurPresent(PortSerie &port, Attentes &attendre)
+{
+    attendre(MotifAttente::ReponseSonde);
+    std::uint8_t reponse = 0;
+    std::int32_t recus = 0;
+    port.LirePort(&reponse, 1, &recus);
+    return protocole::ReponseSondeValide(&reponse, recus);
+}
+
+} // namespace
+
+int ResultatEcriture::nonPrises() const
+{
+    if (issue != Issue::Faite)
+        return 0;
+    int nombre = 0;
+    for (const bool prise : prises)
+        nombre += prise ? 0 : 1;
+    return nombre;
+}
+
+ResultatLecture LireTable(PortSerie &port, const std::string &nomPort, const TableauPwm &table,
+                          const Attendre &attendre)
+{
+    ResultatLecture resultat{Issue::PortFerme, 0, table};
+    if (!Ouvrir(port, nomPort))
+        return resultat;
+    Attentes attentes(attendre, DureeLecture);
+    port.PurgerPort();
+    attentes(MotifAttente::Preparation);
+    Envoyer(port, protocole::SondeLecture);
+    if (!ControleurPresent(port, attentes)) {
+        port.FermerPort();
+        resultat.issue = Issue::ControleurMuet;
+        return resultat;
+    }
+    // No purge here: what followed the "P" comes at the head of the reply.
+    Envoyer(port, protocole::LectureTable);
+    attentes(MotifAttente::ReponseTable);
+    std::array<std::uint8_t, 100> reponse{};
+    std::int32_t recus = 0;
+    port.LirePort(reponse.data(), reponse.size(), &recus);
+    port.FermerPort();
+    resultat.issue = Issue::Faite;
+    resultat.valeursLues =
+        protocole::AnalyserTable(reponse.data(), static_cast<std::size_t>(recus), resultat.table);
+    return resultat;
+}
+
+ResultatEcriture EcrireTable(PortSerie &port, const std::string &nomPort, const TableauPwm &table,
+                             const Attendre &attendre)
+{
+    ResultatEcriture resultat;
+    if (!Ouvrir(port, nomPort))
+        return resultat;
+    Attentes attentes(attendre, DureeEcriture);
+    Envoyer(port, protocole::SondeEcriture);
+    if (!ControleurPresent(port, attentes)) {
+        resultat.issue = Issue::ControleurMuet;
+        return resultat;
+    }
+    resultat.issue = Issue::Faite;
+    for (int index = 0; index < 9; ++index)
+        resultat.prises[index] = Envoyer(port, protocole::EcritureEntree(index, table[index]));
+    return resultat;
+}
+
+ResultatCommande EnvoyerCommande(PortSerie &port, const std::string &nomPort,
+                                 std::string_view commande)
+{
+    ResultatCommande resultat;
+    resultat.portOuvert = Ouvrir(port, nomPort);
+    if (resultat.portOuvert)
+        resultat.prise = Envoyer(port, commande);
+    port.FermerPort();
+    return resultat;
+}
+
+ResultatCommande ChoisirMode(PortSerie &port, const std::string &nomPort, int mode,
+                             bool linearisationActive,
+                             const std::function<void(const ResultatCommande &)> &apres)
+{
+    const ResultatCommande resultat = EnvoyerCommande(port, nomPort, protocole::Operation(mode));
+    apres(resultat);
+    if ((mode != 0 && mode != 8) || !resultat.portOuvert)
+        return resultat;
+    for (int fois = linearisationActive ? 1 : 2; fois > 0; --fois)
+        apres(EnvoyerCommande(port, nomPort, protocole::LinearisationActive));
+    return resultat;
+}
+
+} // namespace echanges

@@ -1,0 +1,25 @@
+// Where an exchange that waits stands, shown in the window while it runs: what the exchange is,
+// what it waits for, how far through its waits it is and the seconds left. Hidden otherwise, so
+// that the window looks the same when no exchange runs.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+class AvancementEchange : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AvancementEchange(QWidget *parent = nullptr);
+
+    // `fait` of `total` milliseconds of the exchange's waits are over.
+    void montrer(const QString &titre, const QString &motif, qint64 fait, qint64 total);
+
+private:
+    QLabel *titre_;
+    QLabel *motif_;
+    QProgressBar *barre_;
+};

@@ -1,0 +1,164 @@
+#include "EchangeEnCours.h"
+
+#include "AvancementEchange.h"
+#include "Horloge.h"
+#include "exchange_texts.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+#include <exception>
+#include <thread>
+
+namespace
+{
+
+// Often enough that the bar and the seconds left move smoothly.
+constexpr int PeriodeAvancementMs = 50;
+
+bool EstUneSaisie(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::InputMethod:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+EchangeEnCours::EchangeEnCours(QWidget *fenetre, AvancementEchange *avancement)
+    : QObject(fenetre), fenetre_(fenetre), avancement_(avancement),
+      rafraichissement_(new QTimer(this))
+{
+    rafraichissement_->setInterval(PeriodeAvancementMs);
+    connect(rafraichissement_, &QTimer::timeout, this, &EchangeEnCours::montrerAvancement);
+}
+
+void EchangeEnCours::executerSurUnFil(
+    const QString &titre, const std::function<void(const echanges::Attendre &)> &echange)
+{
+    titre_ = titre;
+    occuper();
+    QEventLoop boucle;
+    std::exception_ptr erreur;
+    std::thread fil([&] {
+        try {
+            echange([this](const echanges::Attente &attente) { attendre(attente); });
+        } catch (...) {
+            erreur = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&boucle, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    boucle.exec();
+    // The loop also ends when the application quits: the exchange still ends before the port
+    // is let go.
+    fil.join();
+    liberer();
+    if (erreur)
+        std::rethrow_exception(erreur);
+}
+
+// On the exchange's thread.
+void EchangeEnCours::attendre(const echanges::Attente &attente)
+{
+    const auto debut = Horloge::now();
+    const auto fin = debut + DureeReelle(attente.duree);
+    {
+        const std::lock_guard garde(verrou_);
+        attente_ = AttenteEnCours{attente, debut, fin};
+    }
+    std::this_thread::sleep_until(fin);
+}
+
+void EchangeEnCours::occuper()
+{
+    actif_ = true;
+    {
+        const std::lock_guard garde(verrou_);
+        attente_.reset();
+    }
+    focus_ = QApplication::focusWidget();
+    for (QWidget *enfant : fenetre_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (enfant != avancement_ && enfant->isEnabled()) {
+            enfant->setEnabled(false);
+            desactives_ << enfant;
+        }
+    }
+    qApp->installEventFilter(this);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    montrerAvancement();
+    rafraichissement_->start();
+}
+
+void EchangeEnCours::liberer()
+{
+    rafraichissement_->stop();
+    avancement_->hide();
+    QApplication::restoreOverrideCursor();
+    qApp->removeEventFilter(this);
+    for (const QPointer<QWidget> &enfant : std::as_const(desactives_))
+        if (enfant)
+            enfant->setEnabled(true);
+    desactives_.clear();
+    if (focus_)
+        focus_->setFocus(Qt::OtherFocusReason);
+    actif_ = false;
+}
+
+void EchangeEnCours::montrerAvancement()
+{
+    std::optional<AttenteEnCours> enCours;
+    {
+        const std::lock_guard garde(verrou_);
+        enCours = attente_;
+    }
+    if (!enCours) {
+        avancement_->montrer(titre_, QString(), 0, 0);
+        return;
+    }
+    const echanges::Attente &attente = enCours->attente;
+    // The part of this wait already over, in the exchange's own milliseconds.
+    const auto maintenant = std::min(Horloge::now(), enCours->fin);
+    const double fraction = enCours->fin > enCours->debut
+                                ? std::chrono::duration<double>(maintenant - enCours->debut) /
+                                      std::chrono::duration<double>(enCours->fin - enCours->debut)
+                                : 1.0;
+    const auto fait = attente.avant.count() + static_cast<qint64>(fraction * attente.duree.count());
+    avancement_->montrer(titre_, QString::fromUtf8(textes::Motif(attente.motif)), fait,
+                         attente.total.count());
+}
+
+bool EchangeEnCours::eventFilter(QObject *, QEvent *evenement)
+{
+    if (!EstUneSaisie(evenement->type()))
+        return false;
+    // Dropped, so that nothing the user did meanwhile acts once the exchange is over; a drag is
+    // told that nothing here takes it.
+    if (evenement->type() == QEvent::DragEnter || evenement->type() == QEvent::DragMove)
+        evenement->ignore();
+    return true;
+}
