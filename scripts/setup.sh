@@ -6,7 +6,7 @@ packages=(
     cmake g++ make
     libgtest-dev googletest
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-    xvfb xauth fonts-dejavu-core fonts-liberation2
+    xvfb xauth fonts-dejavu-core fonts-liberation2 libx11-dev
     clang-14 libclang-rt-14-dev llvm-14
     libbenchmark-dev xdotool
     dpkg-dev file lintian desktop-file-utils appstream

@@ -18,6 +18,7 @@ cd "$(dirname "$0")/.."
 racine=$PWD
 
 simulateur=$racine/build/tools/veldra-sim
+ping_fenetre=$racine/build/tests/x11/ping-fenetre
 if [ ! -x "$simulateur" ]; then
     echo "test-windows: $simulateur is missing; scripts/test.sh builds it" >&2
     exit 1
@@ -270,6 +271,14 @@ fenetre=$(fenetre_nommee 120 '^Programme de patch des PWM de VELDRA$')
 
 debut=$(wc -l <"$journal")
 cliquer 80 84 # "Lecture VD"
+# Through the read's waits the window takes its messages: it answers the window system's ping
+# within 100 ms, as a window manager asks it every few seconds.
+if ! borne 30 "$ping_fenetre" "$fenetre" 6 100 >"$construction/ping-wine.txt"; then
+    echo "test-windows: the window answered the ping late during a read:" >&2
+    tail -n 1 "$construction/ping-wine.txt" >&2
+    exit 1
+fi
+tail -n 1 "$construction/ping-wine.txt"
 fermer_boite
 borne 30 import -window root "$construction/veldrapwm-wine.png"
 cliquer 252 420 # "Ecriture VD"

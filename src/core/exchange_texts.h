@@ -27,6 +27,8 @@ std::string LectureIncomplete(int lues, int attendues);
 // What the exchange is, and what it waits for.
 inline constexpr std::string_view TitreLecture = "Lecture de la table";
 inline constexpr std::string_view TitreEcriture = "Écriture de la table";
+// Before the first wait.
+inline constexpr std::string_view OuverturePort = "Ouverture du port";
 std::string_view Motif(echanges::MotifAttente motif);
 
 } // namespace textes

@@ -59,9 +59,11 @@ EchangeEnCours::EchangeEnCours(QWidget *fenetre, AvancementEchange *avancement)
 }
 
 void EchangeEnCours::executerSurUnFil(
-    const QString &titre, const std::function<void(const echanges::Attendre &)> &echange)
+    const QString &titre, std::chrono::milliseconds total,
+    const std::function<void(const echanges::Attendre &)> &echange)
 {
     titre_ = titre;
+    total_ = total;
     occuper();
     QEventLoop boucle;
     std::exception_ptr erreur;
@@ -137,7 +139,7 @@ void EchangeEnCours::montrerAvancement()
         enCours = attente_;
     }
     if (!enCours) {
-        avancement_->montrer(titre_, QString(), 0, 0);
+        avancement_->montrer(titre_, QString::fromUtf8(textes::OuverturePort), 0, total_.count());
         return;
     }
     const echanges::Attente &attente = enCours->attente;

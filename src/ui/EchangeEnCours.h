@@ -29,12 +29,14 @@ public:
     // `avancement` is the one child of `fenetre` left enabled during an exchange.
     EchangeEnCours(QWidget *fenetre, AvancementEchange *avancement);
 
-    // Runs `echange` with a wait that sleeps on the exchange's thread, and returns its result
-    // once it has ended; the event loop runs meanwhile. What `echange` throws is thrown here.
-    template <typename Echange> auto executer(const QString &titre, Echange echange)
+    // Runs `echange`, whose waits make `total` when it goes to its end, with a wait that
+    // sleeps on the exchange's thread, and returns its result once it has ended; the event loop
+    // runs meanwhile. What `echange` throws is thrown here.
+    template <typename Echange>
+    auto executer(const QString &titre, std::chrono::milliseconds total, Echange echange)
     {
         std::optional<std::invoke_result_t<Echange &, const echanges::Attendre &>> resultat;
-        executerSurUnFil(titre, [&](const echanges::Attendre &attendre) {
+        executerSurUnFil(titre, total, [&](const echanges::Attendre &attendre) {
             resultat.emplace(echange(attendre));
         });
         return std::move(*resultat);
@@ -55,7 +57,7 @@ private:
         Horloge::time_point fin;
     };
 
-    void executerSurUnFil(const QString &titre,
+    void executerSurUnFil(const QString &titre, std::chrono::milliseconds total,
                           const std::function<void(const echanges::Attendre &)> &echange);
     void attendre(const echanges::Attente &attente);
     void occuper();
@@ -66,6 +68,7 @@ private:
     AvancementEchange *avancement_;
     QTimer *rafraichissement_;
     QString titre_;
+    std::chrono::milliseconds total_{0};
     bool actif_ = false;
     QList<QPointer<QWidget>> desactives_;
     QPointer<QWidget> focus_;

@@ -243,10 +243,11 @@ void TForm1::ButtonLectureClick()
 {
     const Occupation occupation(*this);
     PortSerie port;
-    const echanges::ResultatLecture lue = echange_->executer(
-        QString::fromUtf8(textes::TitreLecture), [&, table = TablePwm](const auto &attendre) {
-            return echanges::LireTable(port, NomPort, table, attendre);
-        });
+    const echanges::ResultatLecture lue =
+        echange_->executer(QString::fromUtf8(textes::TitreLecture), echanges::DureeLecture,
+                           [&, table = TablePwm](const auto &attendre) {
+                               return echanges::LireTable(port, NomPort, table, attendre);
+                           });
     if (lue.issue == echanges::Issue::PortFerme)
         AfficherMessage(MessagePortFerme);
     else if (lue.issue == echanges::Issue::ControleurMuet)
@@ -264,10 +265,11 @@ void TForm1::ButtonEcritureClick()
 {
     const Occupation occupation(*this);
     PortSerie port;
-    const echanges::ResultatEcriture ecrite = echange_->executer(
-        QString::fromUtf8(textes::TitreEcriture), [&, table = TablePwm](const auto &attendre) {
-            return echanges::EcrireTable(port, NomPort, table, attendre);
-        });
+    const echanges::ResultatEcriture ecrite =
+        echange_->executer(QString::fromUtf8(textes::TitreEcriture), echanges::DureeEcriture,
+                           [&, table = TablePwm](const auto &attendre) {
+                               return echanges::EcrireTable(port, NomPort, table, attendre);
+                           });
     if (ecrite.issue == echanges::Issue::PortFerme)
         AfficherMessage(MessagePortFerme);
     else if (ecrite.issue == echanges::Issue::ControleurMuet)

@@ -1,0 +1,203 @@
+// The window while an exchange waits for the controller: it shows where the exchange stands,
+// takes no input and keeps none for afterwards, and a close asked meanwhile waits for the end.
+#include "ApplicationTestMain.h"
+#include "AvancementEchange.h"
+#include "Horloge.h"
+#include "ModalBoxes.h"
+#include "Simulator.h"
+#include "WindowHelpers.h"
+
+#include <QLabel>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUrl>
+
+namespace
+{
+
+const QString LectureTerminee = QStringLiteral("Lecture terminée");
+const QString EcritureTerminee = QStringLiteral("Ecriture terminée");
+
+QPushButton *bouton(QWidget &window, const char *nom)
+{
+    return control<QPushButton>(window, QString::fromLatin1(nom));
+}
+
+// What the progress shows at one moment.
+struct Vu {
+    bool visible;
+    QStringList textes;
+    int valeur, maximum;
+    QString format;
+    bool lectureActive;
+};
+
+Vu regarder(TForm1 &window)
+{
+    auto *avancement = control<AvancementEchange>(window, QStringLiteral("AvancementEchange"));
+    Vu vu{avancement->isVisible(), {}, 0, 0, {}, bouton(window, "ButtonLecture")->isEnabled()};
+    for (QLabel *texte : avancement->findChildren<QLabel *>())
+        vu.textes << texte->text();
+    auto *barre = avancement->findChild<QProgressBar *>();
+    vu.valeur = barre->value();
+    vu.maximum = barre->maximum();
+    vu.format = barre->format();
+    return vu;
+}
+
+} // namespace
+
+class ExchangeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { horloge_pour_tests::diviserLesAttentes(4); }
+
+    // Looked at every 20 ms through a read: the exchange, what it waits for, the part of its
+    // 6 s of waits that is over, the seconds left; the controls disabled; all gone at the end.
+    void aReadShowsWhereItStands()
+    {
+        Simulator controller;
+        const auto window = demarrer();
+        choisirPort(*window, controller.port());
+        const Vu avant = regarder(*window);
+        QVERIFY(!avant.visible);
+        QVERIFY(avant.lectureActive);
+
+        QList<Vu> vus;
+        QTimer regard;
+        connect(&regard, &QTimer::timeout, this, [&] { vus << regarder(*window); });
+        regard.start(20);
+        ModalBoxes boxes;
+        boxes.whileOpen = [&](const ShownBox &) { regard.stop(); };
+        QTest::mouseClick(bouton(*window, "ButtonLecture"), Qt::LeftButton);
+        QCOMPARE(boxes.texts(), QStringList{LectureTerminee});
+
+        QVERIFY(vus.size() >= 40);
+        QStringList motifs;
+        int precedente = 0;
+        for (const Vu &vu : std::as_const(vus)) {
+            if (!vu.visible)
+                continue;
+            QCOMPARE(vu.textes.value(0), QStringLiteral("Lecture de la table"));
+            QVERIFY(!vu.lectureActive);
+            QCOMPARE(vu.maximum, 6000);
+            QVERIFY(vu.valeur >= precedente);
+            precedente = vu.valeur;
+            if (motifs.isEmpty() || motifs.back() != vu.textes.value(1))
+                motifs << vu.textes.value(1);
+        }
+        // The port's open may be too quick to be seen.
+        if (motifs.value(0) == QStringLiteral("Ouverture du port"))
+            motifs.removeFirst();
+        QCOMPARE(motifs, (QStringList{QStringLiteral("Préparation de la liaison"),
+                                      QStringLiteral("Attente de la réponse de VELDRA"),
+                                      QStringLiteral("Réception de la table")}));
+        QVERIFY(precedente > 5000);
+        const auto formats = [&] {
+            QStringList tous;
+            for (const Vu &vu : std::as_const(vus))
+                if (vu.visible && !tous.contains(vu.format))
+                    tous << vu.format;
+            return tous;
+        }();
+        QVERIFY2(formats.contains(QStringLiteral("6 s")) && formats.contains(QStringLiteral("1 s")),
+                 qPrintable(formats.join(u',')));
+        const Vu apres = regarder(*window);
+        QVERIFY(!apres.visible);
+        QVERIFY(apres.lectureActive);
+    }
+
+    // Clicks, keys, a wheel turn and a dropped file during a read: none acts then, and none
+    // afterwards. "Ecriture VD" clicked during the read writes nothing.
+    void inputDuringAnExchangeIsDropped()
+    {
+        Simulator controller(
+            {QStringLiteral("--table"), QStringLiteral("5 15 25 35 45 55 65 75 85")});
+        QTemporaryDir dossier;
+        const QString fichier = dossier.filePath(QStringLiteral("table.txt"));
+        {
+            QFile f(fichier);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("PWM0: 1\nPWM1: 1\nPWM2: 1\nPWM3: 1\nPWM4: 1\nPWM5: 1\nPWM6: 1\nPWM7: 1\n"
+                    "PWM8: 1\n");
+        }
+        const auto window = demarrer();
+        choisirPort(*window, controller.port());
+        QTimer::singleShot(300, this, [&] {
+            QTest::mouseClick(bouton(*window, "ButtonEcriture"), Qt::LeftButton);
+            QTest::mouseClick(spin(*window, 4)->upArrow(), Qt::LeftButton);
+            edit(*window, 2)->setFocus();
+            QTest::keyClicks(edit(*window, 2), QStringLiteral("99"));
+            QWheelEvent roue(QPointF(5, 5), QPointF(5, 5), {}, QPoint(0, 120), Qt::NoButton, {},
+                             Qt::NoScrollPhase, false);
+            QApplication::sendEvent(spin(*window, 3), &roue);
+            QMimeData donnees;
+            donnees.setUrls({QUrl::fromLocalFile(fichier)});
+            QDropEvent depot(QPointF(500, 200), Qt::CopyAction, &donnees, Qt::LeftButton, {});
+            QApplication::sendEvent(window.get(), &depot);
+        });
+        ModalBoxes boxes;
+        QTest::mouseClick(bouton(*window, "ButtonLecture"), Qt::LeftButton);
+        QTest::qWait(300);
+        QCOMPARE(boxes.texts(), QStringList{LectureTerminee});
+        const TableauPwm lue{5, 15, 25, 35, 45, 55, 65, 75, 85};
+        QCOMPARE(window->tablePwm(), lue);
+        QCOMPARE(tableAffichee(*window), lue);
+        QCOMPARE(controller.commands(), (QStringList{"<23 06>", "#:ZPG#"}));
+    }
+
+    // A close asked during a read or a write: the exchange goes to its end and the port is let
+    // go, the user sees how it ended, then the window closes.
+    void aCloseDuringAnExchangeWaitsForItsEnd_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("read") << QStringLiteral("ButtonLecture") << QStringList{LectureTerminee}
+                              << QStringList{"<23 06>", "#:ZPG#"};
+        QTest::newRow("write") << QStringLiteral("ButtonEcriture") << QStringList{EcritureTerminee}
+                               << QStringList{"<06>",        "#:ZP 0 0#",   "#:ZP 1 10#",
+                                              "#:ZP 2 20#",  "#:ZP 3 40#",  "#:ZP 4 60#",
+                                              "#:ZP 5 110#", "#:ZP 6 160#", "#:ZP 7 200#",
+                                              "#:ZP 8 255#"};
+    }
+
+    void aCloseDuringAnExchangeWaitsForItsEnd()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, sent);
+        Simulator controller;
+        const auto window = demarrer();
+        choisirPort(*window, controller.port());
+        bool ouverteApresDemande = false;
+        QTimer::singleShot(200, this, [&] {
+            QVERIFY(window->echangeEnCours());
+            window->close();
+            ouverteApresDemande = window->isVisible();
+        });
+        ModalBoxes boxes;
+        bool visibleDuringBox = false;
+        bool heldDuringBox = false;
+        boxes.whileOpen = [&](const ShownBox &) {
+            visibleDuringBox = window->isVisible();
+            heldDuringBox = controller.held();
+        };
+        QTest::mouseClick(control<QPushButton>(*window, button), Qt::LeftButton);
+        QVERIFY(ouverteApresDemande);
+        QCOMPARE(boxes.texts(), shown);
+        QVERIFY(visibleDuringBox);
+        QCOMPARE(heldDuringBox, button == QStringLiteral("ButtonEcriture"));
+        QTRY_VERIFY(!window->isVisible());
+        QVERIFY(!controller.held());
+        QTRY_COMPARE(controller.commands(), sent);
+    }
+};
+
+APPLICATION_TEST_MAIN(ExchangeTest)
+#include "exchange_test.moc"
