@@ -46,6 +46,16 @@ const QString PortParDefaut = QStringLiteral("COM1");
 const QString PortParDefaut = QStringLiteral("ttyS0");
 #endif
 
+// The box of an exchange that did not reach the controller; true when it did.
+bool SignalerEchangeManque(echanges::Issue issue)
+{
+    if (issue == echanges::Issue::PortFerme)
+        AfficherMessage(MessagePortFerme);
+    else if (issue == echanges::Issue::ControleurMuet)
+        AfficherMessage(MessageMuet);
+    return issue == echanges::Issue::Faite;
+}
+
 // Shows the value in the edit box. A box that already shows it, untouched since, is left alone:
 // rewriting it would change nothing on screen but cost a repaint at every move of a drag.
 void AfficherValeur(QLineEdit *edit, int valeur)
@@ -248,15 +258,12 @@ void TForm1::ButtonLectureClick()
                            [&, table = TablePwm](const auto &attendre) {
                                return echanges::LireTable(port, NomPort, table, attendre);
                            });
-    if (lue.issue == echanges::Issue::PortFerme)
-        AfficherMessage(MessagePortFerme);
-    else if (lue.issue == echanges::Issue::ControleurMuet)
-        AfficherMessage(MessageMuet);
+    const bool abouti = SignalerEchangeManque(lue.issue);
     TablePwm = lue.table;
     PointSelectionne = -1;
     InitGraphe();
     // Told over the table as it now stands; the port was closed at the exchange's end.
-    if (lue.issue == echanges::Issue::Faite)
+    if (abouti)
         SignalerLectureIncomplete(lue.valeursLues, 9);
     AfficherMessage(QString::fromUtf8(textes::LectureTerminee));
 }
@@ -270,11 +277,7 @@ void TForm1::ButtonEcritureClick()
                            [&, table = TablePwm](const auto &attendre) {
                                return echanges::EcrireTable(port, NomPort, table, attendre);
                            });
-    if (ecrite.issue == echanges::Issue::PortFerme)
-        AfficherMessage(MessagePortFerme);
-    else if (ecrite.issue == echanges::Issue::ControleurMuet)
-        AfficherMessage(MessageMuet);
-    else
+    if (SignalerEchangeManque(ecrite.issue))
         SignalerEcritureIncomplete(ecrite.nonPrises(), 9);
     // The port stays held until the user has seen that the write is over.
     AfficherMessage(QString::fromUtf8(textes::EcritureTerminee));
