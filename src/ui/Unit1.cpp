@@ -10,6 +10,8 @@
 #include "LectureTable.h"
 #include "ListerPorts.h"
 #include "Messages.h"
+#include "MontrerEcarts.h"
+#include "QuestionFermeture.h"
 #include "RelirePorts.h"
 #include "exchange_texts.h"
 #include "exchanges.h"
@@ -157,6 +159,11 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    const std::vector<int> ecarts = tableControleur_.ecarts(TablePwm);
+    if (!ecarts.empty() && !FermetureAcceptee(ecarts)) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 
@@ -200,6 +207,12 @@ void TForm1::InitGraphe()
         UpDownsPwm[i]->setPosition(TablePwm[i]);
         Chart1->addPoint(TablePwm[i], i, i == PointSelectionne ? Qt::black : Qt::red);
     }
+    MontrerControleur();
+}
+
+void TForm1::MontrerControleur()
+{
+    MontrerEcarts(tableControleur_, TablePwm, Chart1, EditsPwm);
 }
 
 void TForm1::UpDownClick(int index)
@@ -253,6 +266,7 @@ void TForm1::ButtonLectureClick()
     else if (lue.issue == echanges::Issue::ControleurMuet)
         AfficherMessage(MessageMuet);
     TablePwm = lue.table;
+    tableControleur_.lue(lue.valeursLues, TablePwm);
     PointSelectionne = -1;
     InitGraphe();
     // Told over the table as it now stands; the port was closed at the exchange's end.
@@ -270,6 +284,8 @@ void TForm1::ButtonEcritureClick()
                            [&, table = TablePwm](const auto &attendre) {
                                return echanges::EcrireTable(port, NomPort, table, attendre);
                            });
+    tableControleur_.ecrite(TablePwm, ecrite.prises);
+    MontrerControleur();
     if (ecrite.issue == echanges::Issue::PortFerme)
         AfficherMessage(MessagePortFerme);
     else if (ecrite.issue == echanges::Issue::ControleurMuet)
@@ -286,6 +302,10 @@ void TForm1::EcritureUnePWM(int index)
     PortSerie port;
     const echanges::ResultatCommande resultat =
         echanges::EnvoyerCommande(port, NomPort, protocole::EcritureEntree(index, TablePwm[index]));
+    if (resultat.prise) {
+        tableControleur_.entreeEcrite(index, TablePwm[index]);
+        MontrerControleur();
+    }
     if (!resultat.portOuvert)
         AfficherMessage(MessagePortFerme);
     else if (!resultat.prise)
