@@ -6,6 +6,7 @@
 #include "EchangeEnCours.h"
 #include "EchecsEchange.h"
 #include "EnregistrementTable.h"
+#include "Historique.h"
 #include "Horloge.h"
 #include "LectureTable.h"
 #include "ListerPorts.h"
@@ -97,6 +98,11 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
                             legende->height());
     }
     ComboBoxPort->setEditText(PortParDefaut);
+    // Undoing puts the table back on screen, as an edit does, and sends nothing.
+    historique_ = new Historique(this, [this](const TableauPwm &table) {
+        TablePwm = table;
+        InitGraphe();
+    });
 
     const std::array<UpDown *, 9> spins{UpDown1, UpDown2, UpDown3, UpDown4, UpDown5,
                                         UpDown6, UpDown7, UpDown8, UpDown9};
@@ -217,9 +223,11 @@ void TForm1::MontrerControleur()
 
 void TForm1::UpDownClick(int index)
 {
+    const TableauPwm avant = TablePwm;
     TablePwm[index] = static_cast<std::uint8_t>(UpDownsPwm[index]->position());
     EditsPwm[index]->setText(QString::number(TablePwm[index]));
     InitGraphe();
+    historique_->noter(avant, TablePwm);
 }
 
 void TForm1::Chart1Click(QPoint position)
@@ -232,11 +240,14 @@ void TForm1::Chart1Click(QPoint position)
         EcritureUnePWM(PointSelectionne);
         PointSelectionne = -1;
         InitGraphe();
+        historique_->fermerGeste(TablePwm);
     }
     if (PointSelectionne < 0 || PointSelectionne > 8)
         PointSelectionne = -1;
-    if (PointSelectionne != -1)
+    if (PointSelectionne != -1) {
         InitGraphe();
+        historique_->ouvrirGeste(TablePwm);
+    }
 }
 
 void TForm1::Chart1MouseMove(QPoint position)
@@ -255,6 +266,7 @@ void TForm1::Chart1MouseMove(QPoint position)
 void TForm1::ButtonLectureClick()
 {
     const Occupation occupation(*this);
+    const TableauPwm avant = TablePwm;
     PortSerie port;
     const echanges::ResultatLecture lue =
         echange_->executer(QString::fromUtf8(textes::TitreLecture), echanges::DureeLecture,
@@ -269,6 +281,8 @@ void TForm1::ButtonLectureClick()
     tableControleur_.lue(lue.valeursLues, TablePwm);
     PointSelectionne = -1;
     InitGraphe();
+    historique_->noter(avant, TablePwm);
+    historique_->fermerGeste(TablePwm);
     // Told over the table as it now stands; the port was closed at the exchange's end.
     if (lue.issue == echanges::Issue::Faite)
         SignalerLectureIncomplete(lue.valeursLues, 9);
@@ -407,7 +421,9 @@ void TForm1::ChargerFichier(const QString &chemin)
     if (!table)
         return;
     // The window alone takes the table; "Ecriture VD" sends it to the controller.
-    TablePwm = *table;
+    const TableauPwm avant = std::exchange(TablePwm, *table);
     PointSelectionne = -1;
     InitGraphe();
+    historique_->noter(avant, TablePwm);
+    historique_->fermerGeste(TablePwm);
 }

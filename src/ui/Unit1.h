@@ -16,6 +16,7 @@
 
 class AvancementEchange;
 class EchangeEnCours;
+class Historique;
 class QFileDialog;
 class QLineEdit;
 class QTimer;
@@ -96,6 +97,7 @@ private:
     bool occupe_ = false;
     bool fermetureDemandee_ = false;
     TableControleur tableControleur_;
+    Historique *historique_;
 
     std::string NomPort;
     TableauPwm TablePwm{};

@@ -1,5 +1,5 @@
 // Stories of a user editing the table through the window, with the simulated controller: what
-// the controller holds shown beside the edits, and the question on closing.
+// the controller holds shown beside the edits, undo and redo, and the question on closing.
 // Each story ends the same way: the table shown, the entries marked, the controller's curve,
 // the commands the controller got, and closing the window.
 #include "ApplicationTestMain.h"
@@ -101,7 +101,7 @@ class EditingTest : public QObject
 
     // One step of a story: "lire", "ecrire", "ouvrir", "mode 2", "+4" or "-4" (a spin click,
     // "+4*3" three of them), "choisir 6", "deplacer 100", "deposer", "glisser 6 100 120" (pick,
-    // moves, drop).
+    // moves, drop), or keys: "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z".
     void jouer(const QString &pas)
     {
         const QStringList mots = pas.split(u' ');
@@ -139,6 +139,15 @@ class EditingTest : public QObject
             for (const QString &valeur : mots.mid(2))
                 jouer(QStringLiteral("deplacer ") + valeur);
             jouer(QStringLiteral("deposer"));
+        } else if (verbe.startsWith(QStringLiteral("Ctrl+"))) {
+            // The keys go to the active window's focus, as a keyboard's do; the offscreen
+            // platform does not give the activation back to the window when a box closes, as
+            // a desktop does.
+            fenetre->activateWindow();
+            if (!QTest::qWaitForWindowActive(fenetre.get()))
+                qFatal("the window is not active");
+            QWidget *focus = fenetre->focusWidget();
+            QTest::keySequence(focus ? focus : fenetre.get(), QKeySequence(verbe));
         } else {
             qFatal("no such step: %s", qPrintable(pas));
         }
@@ -201,6 +210,10 @@ private slots:
         const QStringList table{QStringLiteral("--table"), texte(TableDuControleur)};
         const QString lue = texte(TableDuControleur);
 
+        QTest::newRow("nothing known: spins, then undone and redone")
+            << table << QStringList{"+4*3", "-8", "Ctrl+Z", "Ctrl+Z", "Ctrl+Y"}
+            << TableauPwm{0, 10, 20, 40, 63, 110, 160, 200, 255} << "? ? ? ? ? ? ? ? ?"
+            << QStringList{} << QStringList{};
         QTest::newRow("a read, nothing edited") << table << QStringList{"lire"} << TableDuControleur
                                                 << lue << Lecture << QStringList{LectureTerminee};
         QTest::newRow("a read, then spins") << table << QStringList{"lire", "+4*3", "-8"}
@@ -215,6 +228,33 @@ private slots:
             << TableauPwm{5, 15, 26, 35, 70, 55, 120, 75, 85} << "5 15 25 35 70 55 120 75 85"
             << Lecture +
                    QStringList{"#:ZP 6 100#", "#:ZP 6 120#", "#:ZP 6 120#", "#:ZPA2#", "#:ZP 4 70#"}
+            << QStringList{LectureTerminee};
+        QTest::newRow("a read undone") << table << QStringList{"lire", "Ctrl+Z"} << TableDeDepart
+                                       << lue << Lecture << QStringList{LectureTerminee};
+        QTest::newRow("mode 2: spins and a drag, undone and redone")
+            << table << QStringList{"lire",   "+2*2",   "mode 2", "glisser 6 100",
+                                    "Ctrl+Z", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z"}
+            << TableauPwm{5, 15, 27, 35, 45, 55, 100, 75, 85} << texte(deplacee)
+            << Lecture + QStringList{"#:ZPA2#", "#:ZP 6 100#"} << QStringList{LectureTerminee};
+        QTest::newRow("mode 1: a drag sent as it moves, then undone")
+            << table << QStringList{"lire", "glisser 6 100 120", "Ctrl+Z"} << TableDuControleur
+            << "5 15 25 35 45 55 120 75 85"
+            << Lecture + QStringList{"#:ZP 6 100#", "#:ZP 6 120#", "#:ZP 6 120#"}
+            << QStringList{LectureTerminee};
+        QTest::newRow("mode 1: a drag undone, then the table written")
+            << table << QStringList{"lire", "glisser 6 100", "Ctrl+Z", "ecrire"}
+            << TableDuControleur << lue
+            << Lecture + QStringList{"#:ZP 6 100#", "#:ZP 6 100#"} + ecriture(TableDuControleur)
+            << QStringList{LectureTerminee, EcritureTerminee};
+        // Undo waits for the drop; a spin click during the pick is a step of its own.
+        QTest::newRow("mode 2: a spin during a drag")
+            << table << QStringList{"lire", "mode 2",       "choisir 6", "deplacer 100", "Ctrl+Z",
+                                    "+6",   "deplacer 120", "deposer",   "Ctrl+Z",       "Ctrl+Z"}
+            << deplacee << "5 15 25 35 45 55 120 75 85"
+            << Lecture + QStringList{"#:ZPA2#", "#:ZP 6 120#"} << QStringList{LectureTerminee};
+        QTest::newRow("an edit after an undo leaves nothing to redo")
+            << table << QStringList{"lire", "+4", "Ctrl+Z", "+5", "Ctrl+Y"}
+            << TableauPwm{5, 15, 25, 35, 45, 56, 65, 75, 85} << lue << Lecture
             << QStringList{LectureTerminee};
         QTest::newRow("a short reply: the entries read alone are known")
             << QStringList{"--reply", "1 2 3 4 5#"} << QStringList{"lire", "+7", "+2"}
@@ -239,6 +279,9 @@ private slots:
             << QStringList{} << QStringList{"ouvrir", "ecrire", "-8"}
             << TableauPwm{1, 2, 4, 8, 16, 32, 64, 128, 249} << texte(TableDuFichier)
             << ecriture(TableDuFichier) << QStringList{EcritureTerminee};
+        QTest::newRow("a file opened, written, then undone")
+            << QStringList{} << QStringList{"ouvrir", "ecrire", "Ctrl+Z"} << TableDeDepart
+            << texte(TableDuFichier) << ecriture(TableDuFichier) << QStringList{EcritureTerminee};
     }
 
     void aStory()
@@ -296,6 +339,26 @@ private slots:
         QCOMPARE(texte(fenetre->tablePwm()), texte(affichee));
         QTest::qWait(20);
         QCOMPARE(simule.commands(), commandes);
+    }
+
+    // A box with typing of its own undoes it first, as text boxes do; then the keys reach the
+    // table again. The typing never reaches the table.
+    void typingInABoxIsUndoneFirst()
+    {
+        fenetre = demarrer();
+        jouer(QStringLiteral("+4"));
+        QLineEdit *boite = edit(*fenetre, 2);
+        boite->setFocus();
+        QTest::keyClick(boite, Qt::Key_5);
+        QCOMPARE(boite->text(), QStringLiteral("205"));
+
+        jouer(QStringLiteral("Ctrl+Z"));
+        QCOMPARE(boite->text(), QStringLiteral("20"));
+        QCOMPARE(fenetre->tablePwm()[4], 61);
+        jouer(QStringLiteral("Ctrl+Z"));
+        QCOMPARE(fenetre->tablePwm()[4], 60);
+        QCOMPARE(edit(*fenetre, 4)->text(), QStringLiteral("60"));
+        QCOMPARE(fenetre->tablePwm(), TableDeDepart);
     }
 };
 
