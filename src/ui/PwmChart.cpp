@@ -20,6 +20,10 @@ constexpr double BottomAxisEndPercent = 98;
 constexpr double LeftAxisStartPercent = 2;
 constexpr double LeftAxisEndPercent = 97;
 
+// The controller's curve: a thin grey line with small markers, behind the table's curve.
+const QColor ReferenceColor(150, 150, 150);
+constexpr int ReferenceMarkerHalfSize = 2;
+
 constexpr int Margin = 6;
 constexpr int TickLength = 4;
 constexpr int LabelGap = 3;
@@ -94,6 +98,41 @@ void PwmChart::addPoint(double x, double y, const QColor &color)
                                         [](double value, const Point &p) { return value < p.x; });
     points_.insert(after, Point{x, y, color});
     seriesChanged();
+}
+
+void PwmChart::setReferenceCurve(QList<QPointF> points)
+{
+    std::stable_sort(points.begin(), points.end(),
+                     [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+    if (points == reference_)
+        return;
+    QRegion changed = referenceRegion();
+    reference_ = std::move(points);
+    update(changed + referenceRegion());
+}
+
+QPoint PwmChart::referencePixel(qsizetype i) const
+{
+    return QPoint(xPixel(reference_[i].x()), yPixel(reference_[i].y()));
+}
+
+QRect PwmChart::referenceMarkerRect(qsizetype i) const
+{
+    const QPoint c = referencePixel(i);
+    const int side = 2 * ReferenceMarkerHalfSize + 1;
+    return QRect(c.x() - ReferenceMarkerHalfSize, c.y() - ReferenceMarkerHalfSize, side, side);
+}
+
+// Where the controller's curve is drawn: its markers and the boxes its segments span.
+QRegion PwmChart::referenceRegion() const
+{
+    QRegion region;
+    for (qsizetype i = 0; i < reference_.size(); ++i) {
+        region += referenceMarkerRect(i);
+        if (i > 0)
+            region += QRect(referencePixel(i - 1), referencePixel(i)).normalized();
+    }
+    return region;
 }
 
 void PwmChart::backgroundChanged()
@@ -241,6 +280,7 @@ void PwmChart::paintEvent(QPaintEvent *event)
     drawBackground(painter, Texts::Skip, event->rect());
     for (const TextPiece &piece : textPieces())
         painter.drawImage(piece.rect.topLeft(), piece.image);
+    drawReference(painter);
     drawSeries(painter);
 }
 
@@ -403,6 +443,16 @@ void PwmChart::updateChangedSeries()
     }
     shown_ = points_;
     update(changed);
+}
+
+void PwmChart::drawReference(QPainter &painter) const
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(ReferenceColor, 0));
+    for (qsizetype i = 1; i < reference_.size(); ++i)
+        painter.drawLine(referencePixel(i - 1), referencePixel(i));
+    for (qsizetype i = 0; i < reference_.size(); ++i)
+        painter.fillRect(referenceMarkerRect(i), ReferenceColor);
 }
 
 void PwmChart::drawSeries(QPainter &painter) const

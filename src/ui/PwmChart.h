@@ -59,6 +59,11 @@ public:
     // The points along the curve, by ascending X.
     const QList<Point> &points() const { return points_; }
 
+    // A second curve, discreet, drawn behind the first one: the table that the controller
+    // holds. Its points run by ascending X, equal X in the order given; none when empty.
+    void setReferenceCurve(QList<QPointF> points);
+    const QList<QPointF> &referenceCurve() const { return reference_; }
+
     // The place along the curve of the point under `pos`, or -1: a point's marker first, then
     // the segment that ends at it (which gives the earlier point), first match along the curve.
     int pointAt(QPoint pos) const;
@@ -119,10 +124,14 @@ private:
     int xPixel(double value) const;
     int yPixel(double value) const;
     void drawAxes(QPainter &painter, Texts texts, const QRect &exposed) const;
+    void drawReference(QPainter &painter) const;
     void drawSeries(QPainter &painter) const;
     void seriesChanged();
     void updateChangedSeries();
     QRect markerRect(const Point &point) const;
+    QPoint referencePixel(qsizetype i) const;
+    QRect referenceMarkerRect(qsizetype i) const;
+    QRegion referenceRegion() const;
 
     QString title_;
     QString bottomTitle_;
@@ -132,6 +141,7 @@ private:
     QList<Point> points_;
     // The points as the screen shows them, or has been asked to.
     QList<Point> shown_;
+    QList<QPointF> reference_;
     bool seriesUpdatePending_ = false;
     bool leftPressed_ = false;
     mutable std::optional<Geometry> geometry_;

@@ -6,10 +6,13 @@
 #include "EchangeEnCours.h"
 #include "EchecsEchange.h"
 #include "EnregistrementTable.h"
+#include "Historique.h"
 #include "Horloge.h"
 #include "LectureTable.h"
 #include "ListerPorts.h"
 #include "Messages.h"
+#include "MontrerEcarts.h"
+#include "QuestionFermeture.h"
 #include "RelirePorts.h"
 #include "exchange_texts.h"
 #include "exchanges.h"
@@ -105,6 +108,11 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
                             legende->height());
     }
     ComboBoxPort->setEditText(PortParDefaut);
+    // Undoing puts the table back on screen, as an edit does, and sends nothing.
+    historique_ = new Historique(this, [this](const TableauPwm &table) {
+        TablePwm = table;
+        InitGraphe();
+    });
 
     const std::array<UpDown *, 9> spins{UpDown1, UpDown2, UpDown3, UpDown4, UpDown5,
                                         UpDown6, UpDown7, UpDown8, UpDown9};
@@ -167,6 +175,11 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    const std::vector<int> ecarts = tableControleur_.ecarts(TablePwm);
+    if (!ecarts.empty() && !FermetureAcceptee(ecarts)) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 
@@ -210,13 +223,21 @@ void TForm1::InitGraphe()
         UpDownsPwm[i]->setPosition(TablePwm[i]);
         Chart1->addPoint(TablePwm[i], i, i == PointSelectionne ? Qt::black : Qt::red);
     }
+    MontrerControleur();
+}
+
+void TForm1::MontrerControleur()
+{
+    MontrerEcarts(tableControleur_, TablePwm, Chart1, EditsPwm);
 }
 
 void TForm1::UpDownClick(int index)
 {
+    const TableauPwm avant = TablePwm;
     TablePwm[index] = static_cast<std::uint8_t>(UpDownsPwm[index]->position());
     EditsPwm[index]->setText(QString::number(TablePwm[index]));
     InitGraphe();
+    historique_->noter(avant, TablePwm);
 }
 
 void TForm1::Chart1Click(QPoint position)
@@ -229,11 +250,14 @@ void TForm1::Chart1Click(QPoint position)
         EcritureUnePWM(PointSelectionne);
         PointSelectionne = -1;
         InitGraphe();
+        historique_->fermerGeste(TablePwm);
     }
     if (PointSelectionne < 0 || PointSelectionne > 8)
         PointSelectionne = -1;
-    if (PointSelectionne != -1)
+    if (PointSelectionne != -1) {
         InitGraphe();
+        historique_->ouvrirGeste(TablePwm);
+    }
 }
 
 void TForm1::Chart1MouseMove(QPoint position)
@@ -252,6 +276,7 @@ void TForm1::Chart1MouseMove(QPoint position)
 void TForm1::ButtonLectureClick()
 {
     const Occupation occupation(*this);
+    const TableauPwm avant = TablePwm;
     PortSerie port;
     const echanges::ResultatLecture lue =
         echange_->executer(QString::fromUtf8(textes::TitreLecture), echanges::DureeLecture,
@@ -260,8 +285,11 @@ void TForm1::ButtonLectureClick()
                            });
     const bool abouti = SignalerEchangeManque(lue.issue);
     TablePwm = lue.table;
+    tableControleur_.lue(lue.valeursLues, TablePwm);
     PointSelectionne = -1;
     InitGraphe();
+    historique_->noter(avant, TablePwm);
+    historique_->fermerGeste(TablePwm);
     // Told over the table as it now stands; the port was closed at the exchange's end.
     if (abouti)
         SignalerLectureIncomplete(lue.valeursLues, 9);
@@ -277,6 +305,8 @@ void TForm1::ButtonEcritureClick()
                            [&, table = TablePwm](const auto &attendre) {
                                return echanges::EcrireTable(port, NomPort, table, attendre);
                            });
+    tableControleur_.ecrite(TablePwm, ecrite.prises);
+    MontrerControleur();
     if (SignalerEchangeManque(ecrite.issue))
         SignalerEcritureIncomplete(ecrite.nonPrises(), 9);
     // The port stays held until the user has seen that the write is over.
@@ -289,6 +319,10 @@ void TForm1::EcritureUnePWM(int index)
     PortSerie port;
     const echanges::ResultatCommande resultat =
         echanges::EnvoyerCommande(port, NomPort, protocole::EcritureEntree(index, TablePwm[index]));
+    if (resultat.prise) {
+        tableControleur_.entreeEcrite(index, TablePwm[index]);
+        MontrerControleur();
+    }
     if (!resultat.portOuvert)
         AfficherMessage(MessagePortFerme);
     else if (!resultat.prise)
@@ -390,7 +424,9 @@ void TForm1::ChargerFichier(const QString &chemin)
     if (!table)
         return;
     // The window alone takes the table; "Ecriture VD" sends it to the controller.
-    TablePwm = *table;
+    const TableauPwm avant = std::exchange(TablePwm, *table);
     PointSelectionne = -1;
     InitGraphe();
+    historique_->noter(avant, TablePwm);
+    historique_->fermerGeste(TablePwm);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LigneCommande.h"
+#include "TableControleur.h"
 #include "protocol.h"
 #include "ui_Unit1.h"
 
@@ -15,6 +16,7 @@
 
 class AvancementEchange;
 class EchangeEnCours;
+class Historique;
 class QFileDialog;
 class QLineEdit;
 class QTimer;
@@ -43,7 +45,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
-    // A close asked during an exchange takes effect once it is over and the port is let go.
+    // A close asked during an exchange takes effect once it is over and the port is let go;
+    // on a table that the controller does not hold, once the user agrees.
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -51,6 +54,7 @@ private:
     void ComboBoxPortChange(const QString &texte);
     void ComboBoxPortDropDown();
     void InitGraphe();
+    void MontrerControleur();
     // UpDown1Click to UpDown9Click: spin button k serves table index k - 1.
     void UpDownClick(int index);
 
@@ -92,6 +96,8 @@ private:
     EchangeEnCours *echange_;
     bool occupe_ = false;
     bool fermetureDemandee_ = false;
+    TableControleur tableControleur_;
+    Historique *historique_;
 
     std::string NomPort;
     TableauPwm TablePwm{};

@@ -149,6 +149,26 @@ private slots:
         QCOMPARE(segmentColour(before, picked), QColor(Qt::black));
         QCOMPARE(segmentColour(picked, after), QColor(Qt::red));
     }
+
+    // The controller's curve: by ascending value, equal values in the order given, behind the
+    // table's curve, and gone without a trace once emptied.
+    void theSecondCurveRunsByValueBehindTheFirst()
+    {
+        fill(chart, {0, 10, 20, 40, 60, 110, 160, 200, 255});
+        const QImage without = chart.grab().toImage();
+
+        chart.setReferenceCurve({{100, 6}, {60, 4}, {40, 3}, {60, 2}});
+        QCOMPARE(chart.referenceCurve(), (QList<QPointF>{{40, 3}, {60, 4}, {60, 2}, {100, 6}}));
+        const QImage with = chart.grab().toImage();
+        const QPoint alone = chart.pixelOf({100, 6, {}});
+        QVERIFY(with.pixelColor(alone) != without.pixelColor(alone));
+        QVERIFY(with.pixelColor(alone) != QColor(Qt::red));
+        QCOMPARE(with.pixelColor(chart.pixelOf({40, 3, {}})), QColor(Qt::red));
+
+        chart.setReferenceCurve({});
+        QVERIFY(chart.referenceCurve().isEmpty());
+        QCOMPARE(chart.grab().toImage(), without);
+    }
 };
 
 QTEST_MAIN(ChartTest)

@@ -4,9 +4,12 @@
 // folder, the test records its images there instead of comparing them.
 #include "ApplicationTestMain.h"
 #include "Bench.h"
+#include "Horloge.h"
+#include "ModalBoxes.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QToolButton>
@@ -139,6 +142,31 @@ private slots:
         QTest::mouseClick(courbe(), Qt::LeftButton, {}, QPoint(colonne(10), 200));
         verifier(QStringLiteral("7-dropped"), true);
         QTRY_COMPARE(controller().commands().size(), 1 + 1 + 1 + 4 + 1);
+    }
+
+    // Where the table shown differs from what the controller holds: its curve behind, and the
+    // edit boxes of the entries that differ marked.
+    void theControllersCurveShowsBesideAnEditedTable()
+    {
+        horloge_pour_tests::diviserLesAttentes(20);
+        ModalBoxes boites;
+        QTest::mouseClick(control<QPushButton>(window(), QStringLiteral("ButtonLecture")),
+                          Qt::LeftButton);
+        for (int i = 0; i < 15; ++i)
+            spin(window(), 4)->upArrow()->click();
+        // Dropped at 100, which writes it, then undone: the controller keeps 100.
+        QTest::mouseClick(control<QRadioButton>(window(), QStringLiteral("RadioButton2")),
+                          Qt::LeftButton);
+        QTest::mouseClick(courbe(), Qt::LeftButton, {}, centreDuPoint(6));
+        QTest::mouseMove(courbe(), QPoint(colonne(100), 200));
+        QTest::mouseClick(courbe(), Qt::LeftButton, {}, QPoint(colonne(100), 200));
+        window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier);
+
+        QCOMPARE(window().tablePwm(), (TableauPwm{0, 10, 20, 40, 75, 110, 160, 200, 255}));
+        QCOMPARE(boites.texts(), QStringList{QStringLiteral("Lecture terminée")});
+        verifier(QStringLiteral("8-controller"), true);
     }
 };
 

@@ -1,0 +1,15 @@
+// Shows, beside the window's table, what the controller holds where the two differ: the
+// controller's curve behind the table's, and the edit boxes of the entries that differ marked,
+// their tooltip giving the controller's value. Where nothing differs the views look as if the
+// controller were unknown.
+#pragma once
+
+#include "PwmChart.h"
+#include "TableControleur.h"
+
+#include <array>
+
+class QLineEdit;
+
+void MontrerEcarts(const TableControleur &controleur, const TableauPwm &affichee, PwmChart *courbe,
+                   const std::array<QLineEdit *, 9> &edits);
