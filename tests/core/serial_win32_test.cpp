@@ -98,7 +98,7 @@ protected:
 
     // Leaves the table's answer waiting in the input queue, does `action`, and tells how many
     // bytes a read of at most 100 then takes.
-    std::int32_t EnAttenteApres(const std::function<void()> &action) const
+    std::int32_t EnAttenteApres(const std::function<void()> &action)
     {
         const std::size_t debut = LignesDuJournal().size();
         EXPECT_EQ(Ecrire("#:ZPG#"), PortOk);
@@ -196,7 +196,7 @@ TEST_F(LiaisonWin32, PurgeAndOpenDiscardTheAnswersWaiting)
     ASSERT_EQ(Ouvrir(portCourt), PortOk);
     const auto taille = static_cast<std::int32_t>(TableDuSimulateur.size());
     const auto rien = [] {};
-    const auto purger = [] { EXPECT_EQ(port.PurgerPort(), PortOk); };
+    const auto purger = [this] { EXPECT_EQ(port.PurgerPort(), PortOk); };
     const auto rouvrir = [this] {
         port.FermerPort();
         EXPECT_EQ(Ouvrir(portCourt), PortOk);
