@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds VeldraPwm.exe for 64-bit Windows with its window, and the core's tests, into
+# Builds VeldraPwm.exe for 64-bit Windows with its window, veldrapwm-cli.exe, and the tests, into
 # build-windows/, against the Qt for MinGW of scripts/qt-mingw.sh (built on the first run, then
 # taken from its cache). Then makes the program's distribution there:
 #   build-windows/VeldraPwm-<version>/        the program and exactly what it needs
@@ -67,9 +67,10 @@ dist=$construction/$nom
 rm -rf "$dist" "$dist-windows.zip" "$dist-setup.exe"
 mkdir -p "$dist/plugins/platforms" "$dist/plugins/styles" "$dist/translations"
 
-# The program, the two plugins Qt loads for a window on Windows, and Qt's own French texts. The
-# prefix "." makes Qt look for its plugins and translations beside the program.
-cp "$construction/src/app/VeldraPwm.exe" "$dist/"
+# The program, its console program beside it, the two plugins Qt loads for a window on Windows,
+# and Qt's own French texts. The prefix "." makes Qt look for its plugins and translations beside
+# the program.
+cp "$construction/src/app/VeldraPwm.exe" "$construction/src/cli/veldrapwm-cli.exe" "$dist/"
 cp "$qt/plugins/platforms/qwindows.dll" "$dist/plugins/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$dist/plugins/styles/"
 cp /usr/share/qt6/translations/qtbase_fr.qm "$dist/translations/"
@@ -78,7 +79,7 @@ printf '[Paths]\r\nPrefix = .\r\n' >"$dist/qt.conf"
 # The DLLs they import, and the DLLs those import, taken from Qt; any other DLL is the system's.
 # The MinGW run time is linked into each program and DLL, so none of its DLLs may show up.
 objdump=x86_64-w64-mingw32-objdump
-a_voir=("$dist/VeldraPwm.exe" "$dist"/plugins/*/*.dll)
+a_voir=("$dist/VeldraPwm.exe" "$dist/veldrapwm-cli.exe" "$dist"/plugins/*/*.dll)
 while [ ${#a_voir[@]} -gt 0 ]; do
     fichier=${a_voir[0]}
     a_voir=("${a_voir[@]:1}")

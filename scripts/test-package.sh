@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it: lintian, the launcher and the metadata as the
-# package installs them, and the packaged program answering --version.
+# package installs them, the packaged window and command-line program answering --version, and
+# their manual pages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deb=$(scripts/package.sh)
@@ -21,3 +22,11 @@ version=$(dpkg-deb --field "$deb" Version)
 answer=$(QT_QPA_PLATFORM=offscreen "$dir"/usr/bin/VeldraPwm --version 2>/dev/null)
 echo "The packaged program answers: $answer"
 [ "$answer" = "VeldraPwm ${version%-*}" ]
+
+# The command-line program, with no display at all, and its manual page.
+answer=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$dir"/usr/bin/veldrapwm-cli --version)
+echo "The packaged command-line program answers: $answer"
+[ "$answer" = "veldrapwm-cli ${version%-*}" ]
+for page in VeldraPwm veldrapwm-cli; do
+    man -l "$dir/usr/share/man/man1/$page.1.gz" >/dev/null
+done

@@ -5,6 +5,7 @@
 # veldra-sim that scripts/test.sh built into build/) through COM ports that Wine maps to the
 # simulator's pseudo-terminal:
 #   - the core's tests: the serial link and the registry listing;
+#   - the command-line program's tests, which start the simulators they need themselves;
 #   - the window, installed silently from its installer on a display of its own, read from and
 #     written to through its buttons, its boxes closed with the keyboard, then uninstalled.
 # A second simulator, whose line takes no byte, stands for an adapter that stopped. Installs
@@ -213,6 +214,13 @@ export VELDRA_SERIALCOMM
 borne 180 wine "$construction/tests/core/core_tests.exe"
 unset VELDRA_PORT VELDRA_PORT_LONG VELDRA_JOURNAL VELDRA_PORT_MUET VELDRA_SERIALCOMM
 
+# The command-line program's tests, through CTest and Wine, its cross-compiling emulator. Each
+# test starts the Linux simulator it needs from under Wine (VELDRA_SIM) and names its
+# pseudo-terminal as Wine's path to it; the ones with the program's real waits run side by side.
+echo "The command-line program under Wine, against simulators that its tests start"
+VELDRA_SIM=$simulateur borne 900 ctest --test-dir "$construction" -R '^cli' \
+    --output-on-failure --timeout 300 -j 2
+
 # --- The window, installed, on a display of its own ---------------------------------------
 # A simulator that starts with a table of its own: what "Ecriture VD" sends back after
 # "Lecture VD" can only come from the read.
@@ -232,9 +240,17 @@ echo "The window under Wine: installed from $(basename "$installateur"), the sim
 vin 300 wine "$installateur" /S
 dossier="$WINEPREFIX/drive_c/Program Files/VeldraPwm"
 raccourci="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Veldrapwm.lnk"
-for f in "$dossier/VeldraPwm.exe" "$raccourci"; do
+for f in "$dossier/VeldraPwm.exe" "$dossier/veldrapwm-cli.exe" "$raccourci"; do
     [ -f "$f" ] || { echo "test-windows: the installer left no $f" >&2; exit 1; }
 done
+# The installed console program answers without a display.
+borne 60 env -u DISPLAY wine 'C:\Program Files\VeldraPwm\veldrapwm-cli.exe' --version \
+    >"$travail/version-cli"
+reponse=$(tr -d '\r' <"$travail/version-cli")
+if [ "$reponse" != "veldrapwm-cli $version" ]; then
+    echo "test-windows: the installed veldrapwm-cli.exe answers: $reponse" >&2
+    exit 1
+fi
 
 wine 'C:\Program Files\VeldraPwm\VeldraPwm.exe' >"$travail/programme.log" 2>&1 &
 pid_programme=$!

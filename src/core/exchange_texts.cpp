@@ -30,14 +30,18 @@ std::string CommandeNonEnvoyee()
     return std::string(EcritureInterrompue) + "La commande n'a pas été envoyée";
 }
 
-std::string LectureIncomplete(int lues, int attendues)
+std::string ValeursLues(int lues, int attendues)
 {
-    const std::string titre = "Réponse incomplète de VELDRA\n\n";
     const std::string sur = " sur " + std::to_string(attendues);
     if (lues == 0)
-        return titre + "Aucune valeur lue" + sur + " : la table n'a pas changé";
-    return titre + std::to_string(lues) + (lues == 1 ? " valeur lue" : " valeurs lues") + sur +
-           " : les autres entrées n'ont pas changé";
+        return "Aucune valeur lue" + sur;
+    return std::to_string(lues) + (lues == 1 ? " valeur lue" : " valeurs lues") + sur;
+}
+
+std::string LectureIncomplete(int lues, int attendues)
+{
+    return std::string(ReponseIncomplete) + ValeursLues(lues, attendues) +
+           (lues == 0 ? " : la table n'a pas changé" : " : les autres entrées n'ont pas changé");
 }
 
 std::string_view Motif(echanges::MotifAttente motif)

@@ -21,7 +21,10 @@ std::string EcritureIncomplete(int nonEnvoyees, int commandes);
 std::string ValeurNonEnvoyee(int index);
 // A mode, linearisation or step command did not go out.
 std::string CommandeNonEnvoyee();
-// The table reply held `lues` of the `attendues` numbers.
+// The table reply held `lues` of the `attendues` numbers: the title, how many were read, and
+// all of it as the window tells it.
+inline constexpr std::string_view ReponseIncomplete = "Réponse incomplète de VELDRA\n\n";
+std::string ValeursLues(int lues, int attendues);
 std::string LectureIncomplete(int lues, int attendues);
 
 // What the exchange is, and what it waits for.

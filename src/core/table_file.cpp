@@ -101,6 +101,18 @@ std::string TexteDate(const std::tm &quand)
     return texte;
 }
 
+std::tm HeureLocale()
+{
+    const std::time_t maintenant = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &maintenant);
+#else
+    localtime_r(&maintenant, &local);
+#endif
+    return local;
+}
+
 std::string AvecExtensionTxt(const std::string &nom)
 {
 #ifdef _WIN32

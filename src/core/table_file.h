@@ -13,6 +13,9 @@ std::string OctetsFichierTable(const TableauPwm &table, const std::string &texte
 // is 00:00:00, a space and the long time.
 std::string TexteDate(const std::tm &quand);
 
+// The current local date and time.
+std::tm HeureLocale();
+
 // The chosen file name with its extension replaced by ".txt", or ".txt" appended when the
 // last full stop is not in the file's own name.
 std::string AvecExtensionTxt(const std::string &nom);

@@ -1,5 +1,7 @@
 #include "Horloge.h"
 
+#include "table_file.h"
+
 #include <atomic>
 #include <utility>
 
@@ -21,14 +23,7 @@ std::tm Maintenant()
 {
     if (horlogeFixee)
         return horlogeFixee();
-    const std::time_t maintenant = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &maintenant);
-#else
-    localtime_r(&maintenant, &local);
-#endif
-    return local;
+    return HeureLocale();
 }
 
 void horloge_pour_tests::diviserLesAttentes(int diviseur)

@@ -1,6 +1,7 @@
 #include "LectureTable.h"
 
 #include "Messages.h"
+#include "file_texts.h"
 #include "table_file_reader.h"
 
 #include <QDir>
@@ -11,19 +12,10 @@
 namespace
 {
 
-void Signaler(const QString &chemin, const QString &raison)
+void Signaler(const QString &chemin, const std::string &raison)
 {
-    AfficherMessage(QStringLiteral("Impossible de lire le fichier %1\n\n%2")
-                        .arg(QDir::toNativeSeparators(chemin), raison));
-}
-
-QString Raison(const ErreurFichierTable &erreur)
-{
-    QString raison = QString::fromStdString(erreur.raison) + u'.';
-    if (erreur.ligne != 0)
-        return QStringLiteral("Ligne %1 : %2").arg(QString::number(erreur.ligne), raison);
-    raison[0] = raison[0].toUpper();
-    return raison;
+    AfficherMessage(QString::fromStdString(
+        textes::LectureFichierImpossible(QDir::toNativeSeparators(chemin).toStdString(), raison)));
 }
 
 } // namespace
@@ -37,13 +29,13 @@ std::optional<TableauPwm> LireTableDuFichier(const QString &chemin)
                                   ? fichier.read(static_cast<qint64>(TailleMaxFichierTable) + 1)
                                   : QByteArray();
     if (fichier.error() != QFileDevice::NoError) {
-        Signaler(chemin, fichier.errorString());
+        Signaler(chemin, fichier.errorString().toStdString());
         return std::nullopt;
     }
     const LectureFichierTable lue = LireFichierTable(
         std::string_view(octets.constData(), static_cast<std::size_t>(octets.size())));
     if (const auto *erreur = std::get_if<ErreurFichierTable>(&lue)) {
-        Signaler(chemin, Raison(*erreur));
+        Signaler(chemin, textes::RaisonFichierTable(*erreur));
         return std::nullopt;
     }
     return std::get<TableauPwm>(lue);

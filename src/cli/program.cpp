@@ -1,0 +1,46 @@
+#include "program.h"
+
+#include "command_line.h"
+#include "commands.h"
+#include "console.h"
+#include "exit_codes.h"
+#include "messages.h"
+#include "progress.h"
+#include "table_file.h"
+
+#include <clocale>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <variant>
+
+int Lancer(int argc, char *argv[])
+{
+    // The date line follows the user's regional settings, as the window's does.
+    std::setlocale(LC_ALL, "");
+    const ConsoleDuProgramme console;
+    const LigneCommande ligne = LireLigneCommande(ArgumentsUtf8(argc, argv));
+    if (std::holds_alternative<DemandeAide>(ligne)) {
+        std::cout << TexteAide() << std::flush;
+        return std::cout ? codes::Succes : codes::Fichier;
+    }
+    if (std::holds_alternative<DemandeVersion>(ligne)) {
+        std::cout << TexteVersion() << std::flush;
+        return std::cout ? codes::Succes : codes::Fichier;
+    }
+    if (const auto *erreur = std::get_if<ErreurUsage>(&ligne)) {
+        Signaler(std::cerr,
+                 erreur->raison + "\n\nEssayez « " + std::string(NomProgramme) + " --help ».");
+        return codes::Usage;
+    }
+    Avancement avancement(
+        ErreursSurTerminal() ? &std::cerr : nullptr,
+        [](std::chrono::milliseconds duree) { std::this_thread::sleep_for(duree); });
+    Environnement environnement{.sortie = std::cout,
+                                .erreurs = std::cerr,
+                                .entree = std::cin,
+                                .avancement = avancement,
+                                .maintenant = HeureLocale,
+                                .sortieEnOctets = SortieEnOctets};
+    return Executer(std::get<Demande>(ligne), environnement);
+}

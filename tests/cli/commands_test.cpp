@@ -1,0 +1,528 @@
+// The commands, run through the program's library against the simulated controller, with a wait
+// that stands for the 2000 ms ones: it gives the controller a moment only.
+#include "Simulateur.h"
+#include "commands.h"
+#include "exit_codes.h"
+#include "port_discovery.h"
+#include "table_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include "ArbreSysfs.h"
+#endif
+
+namespace
+{
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const TableauPwm TableDuSimulateur{0, 10, 20, 40, 60, 110, 160, 200, 255};
+const TableauPwm TableDuFichier{1, 2, 3, 4, 64, 6, 7, 8, 9};
+const std::vector<std::string> Lecture{"<23 06>", "#:ZPG#"};
+const std::vector<std::string> EcritureDuFichier{
+    "<06>",       "#:ZP 0 1#", "#:ZP 1 2#", "#:ZP 2 3#", "#:ZP 3 4#",
+    "#:ZP 4 64#", "#:ZP 5 6#", "#:ZP 6 7#", "#:ZP 7 8#", "#:ZP 8 9#"};
+const std::string PortAbsent = "ttyVELDRA-absent";
+
+std::tm Decembre()
+{
+    std::tm quand{};
+    quand.tm_year = 2026 - 1900;
+    quand.tm_mon = 11;
+    quand.tm_mday = 15;
+    quand.tm_hour = 14;
+    quand.tm_min = 5;
+    quand.tm_sec = 9;
+    return quand;
+}
+
+// The bytes that "Sauvegarder" writes for `table` on the fixed date.
+std::string Fichier(const TableauPwm &table)
+{
+    return OctetsFichierTable(table, TexteDate(Decembre()));
+}
+
+struct Execution {
+    int code = -1;
+    std::string sortie;
+    std::string erreurs;
+};
+
+Demande Pour(Commande commande, std::string port = {}, std::string fichier = {}, int mode = 1,
+             bool linearisation = false)
+{
+    return Demande{commande, std::move(port), std::move(fichier), mode, linearisation};
+}
+
+// `texte` with each "<port>" replaced by `port`.
+std::string AvecPort(std::string texte, const std::string &port)
+{
+    for (auto i = texte.find("<port>"); i != std::string::npos; i = texte.find("<port>"))
+        texte.replace(i, 6, port);
+    return texte;
+}
+
+class Commandes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (Simulateur::Programme() == nullptr)
+            GTEST_SKIP() << "no simulated controller here: scripts/test-windows.sh gives it";
+        dossier = fs::path(::testing::TempDir()) /
+                  ("veldra_cli_" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dossier);
+        fs::create_directories(dossier);
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignoree;
+        fs::remove_all(dossier, ignoree);
+    }
+
+    Execution Lancer(const Demande &demande, const std::string &entree = {})
+    {
+        std::ostringstream sortie;
+        std::ostringstream erreurs;
+        std::istringstream flux(entree);
+        Avancement avancement(
+            nullptr, [](std::chrono::milliseconds) { std::this_thread::sleep_for(200ms); });
+        Environnement environnement{sortie, erreurs, flux, avancement, Decembre, racineSysfs, {}};
+        Execution execution;
+        execution.code = Executer(demande, environnement);
+        execution.sortie = sortie.str();
+        execution.erreurs = erreurs.str();
+        return execution;
+    }
+
+    std::string Chemin(const std::string &nom) const { return (dossier / nom).string(); }
+
+    std::string Ecrire(const std::string &nom, const std::string &octets) const
+    {
+        std::ofstream(Chemin(nom), std::ios::binary) << octets;
+        return Chemin(nom);
+    }
+
+    std::string Contenu(const std::string &nom) const
+    {
+        std::ifstream fichier(Chemin(nom), std::ios::binary);
+        std::ostringstream octets;
+        octets << fichier.rdbuf();
+        return octets.str();
+    }
+
+    fs::path dossier;
+    std::string racineSysfs = "/sys";
+};
+
+// One command against a simulator started with `options`, or against a port that is not there.
+struct Cas {
+    const char *nom;
+    std::vector<std::string> options;
+    bool portPresent;
+    int code;
+    std::string sortie;
+    std::string erreurs; // "<port>" stands for the port's name
+    std::vector<std::string> journal;
+};
+
+const std::string Muet = "veldrapwm-cli : VELDRA ne répond pas (<port>)\n";
+const std::string PortFerme = "veldrapwm-cli : Impossible d'ouvrir le port COM (<port>)\n";
+
+TEST_F(Commandes, LireReadsAsLectureVdAndWritesTheBytesOfSauvegarder)
+{
+    const std::string incomplete = "veldrapwm-cli : Réponse incomplète de VELDRA\n";
+    const std::string nonEnregistree = " : la table n'a pas été enregistrée\n";
+    const std::vector<Cas> cas{
+        {"answers",
+         {"--table", "5 15 25 35 45 55 65 75 85"},
+         true,
+         codes::Succes,
+         Fichier({5, 15, 25, 35, 45, 55, 65, 75, 85}),
+         "",
+         Lecture},
+        {"300 and -1",
+         {"--reply", "300 -1 2 3 4 5 6 7 8#"},
+         true,
+         codes::Succes,
+         Fichier({44, 255, 2, 3, 4, 5, 6, 7, 8}),
+         "",
+         Lecture},
+        {"silent", {"--silent"}, true, codes::ControleurMuet, "", Muet, {"<23 06>"}},
+        {"wrong probe answer",
+         {"--probe-answer", "p"},
+         true,
+         codes::ControleurMuet,
+         "",
+         Muet,
+         {"<23 06>"}},
+        {"five values",
+         {"--reply", "1 2 3 4 5#"},
+         true,
+         codes::ReponseIncomplete,
+         "",
+         incomplete + "5 valeurs lues sur 9" + nonEnregistree,
+         Lecture},
+        {"one value",
+         {"--reply", "7#"},
+         true,
+         codes::ReponseIncomplete,
+         "",
+         incomplete + "1 valeur lue sur 9" + nonEnregistree,
+         Lecture},
+        {"no number",
+         {"--reply", "ERREUR"},
+         true,
+         codes::ReponseIncomplete,
+         "",
+         incomplete + "Aucune valeur lue sur 9" + nonEnregistree,
+         Lecture},
+        {"hangs up after the probe",
+         {"--hangup-after-probe"},
+         true,
+         codes::ReponseIncomplete,
+         "",
+         incomplete + "Aucune valeur lue sur 9" + nonEnregistree,
+         {"<23 06>", "<hangup>"}},
+        {"line stalled after the probe",
+         {"--stall-after", "2"},
+         true,
+         codes::ReponseIncomplete,
+         "",
+         incomplete + "Aucune valeur lue sur 9" + nonEnregistree,
+         {"<23 06>"}},
+        {"no port", {}, false, codes::PortFerme, "", PortFerme, {}},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        Simulateur sim(c.options);
+        const std::string port = c.portPresent ? sim.port : PortAbsent;
+        const Execution execution = Lancer(Pour(Commande::Lire, port));
+        EXPECT_EQ(execution.code, c.code);
+        EXPECT_EQ(execution.sortie, c.sortie);
+        EXPECT_EQ(execution.erreurs, AvecPort(c.erreurs, port));
+        EXPECT_EQ(sim.JournalDe(c.journal.size()), c.journal);
+    }
+}
+
+TEST_F(Commandes, LireIntoAFileFollowsTheTxtRuleAndReplacesSafely)
+{
+    Simulateur sim({});
+    const std::string octets = Fichier(TableDuSimulateur);
+
+    // A name without ".txt" gets it; the file named is not made.
+    Execution execution = Lancer(Pour(Commande::Lire, sim.port, Chemin("sauvegarde")));
+    EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(execution.sortie, "");
+    EXPECT_EQ(execution.erreurs, "");
+    EXPECT_EQ(Contenu("sauvegarde.txt"), octets);
+    EXPECT_FALSE(fs::exists(Chemin("sauvegarde")));
+
+    // A ".txt" file named is replaced.
+    Ecrire("ancienne.txt", "ancienne");
+    execution = Lancer(Pour(Commande::Lire, sim.port, Chemin("ancienne.txt")));
+    EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(Contenu("ancienne.txt"), octets);
+
+    // "-" is the standard output.
+    execution = Lancer(Pour(Commande::Lire, sim.port, "-"));
+    EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(execution.sortie, octets);
+    EXPECT_EQ(sim.JournalDe(6).size(), 6u);
+}
+
+TEST_F(Commandes, LireLeavesAloneAFileThatTheTxtRuleLedToAndSendsNothing)
+{
+    Simulateur sim({});
+    Ecrire("autre.txt", "ancienne");
+    const Execution execution = Lancer(Pour(Commande::Lire, sim.port, Chemin("autre.dat")));
+    EXPECT_EQ(execution.code, codes::Fichier);
+    EXPECT_EQ(execution.erreurs, "veldrapwm-cli : Le fichier " + Chemin("autre.txt") +
+                                     " existe déjà.\nPour le remplacer, nommez-le " +
+                                     Chemin("autre.txt") + ".\n");
+    EXPECT_EQ(Contenu("autre.txt"), "ancienne");
+    EXPECT_FALSE(fs::exists(Chemin("autre.dat")));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(sim.Journal(), std::vector<std::string>{});
+}
+
+TEST_F(Commandes, LireThatCannotSaveSaysWhyAfterTheRead)
+{
+    Simulateur sim({});
+    const std::string nom = Chemin("absent/table.txt");
+    const Execution execution = Lancer(Pour(Commande::Lire, sim.port, nom));
+    EXPECT_EQ(execution.code, codes::Fichier);
+    EXPECT_EQ(execution.erreurs.rfind(
+                  "veldrapwm-cli : Impossible d'enregistrer le fichier " + nom + "\n", 0),
+              0u)
+        << execution.erreurs;
+    EXPECT_EQ(sim.JournalDe(2), Lecture);
+}
+
+TEST_F(Commandes, EcrireSendsTheFileAsEcritureVd)
+{
+    const std::string interrompue = "veldrapwm-cli : Écriture vers VELDRA interrompue\n9 "
+                                    "commandes sur 9 n'ont pas été envoyées\n";
+    const std::vector<Cas> cas{
+        {"answers", {}, true, codes::Succes, "", "", EcritureDuFichier},
+        {"silent", {"--silent"}, true, codes::ControleurMuet, "", Muet, {"<06>"}},
+        {"hangs up after the probe",
+         {"--hangup-after-probe"},
+         true,
+         codes::CommandesNonPrises,
+         "",
+         interrompue,
+         {"<06>", "<hangup>"}},
+        {"line stalled after the probe",
+         {"--stall-after", "1"},
+         true,
+         codes::CommandesNonPrises,
+         "",
+         interrompue,
+         {"<06>"}},
+        {"no port", {}, false, codes::PortFerme, "", PortFerme, {}},
+    };
+    const std::string fichier = Ecrire("table.txt", Fichier(TableDuFichier));
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        Simulateur sim(c.options);
+        const std::string port = c.portPresent ? sim.port : PortAbsent;
+        const Execution execution = Lancer(Pour(Commande::Ecrire, port, fichier));
+        EXPECT_EQ(execution.code, c.code);
+        EXPECT_EQ(execution.sortie, c.sortie);
+        EXPECT_EQ(execution.erreurs, AvecPort(c.erreurs, port));
+        EXPECT_EQ(sim.JournalDe(c.journal.size()), c.journal);
+    }
+}
+
+TEST_F(Commandes, EcrireTakesTheStandardInputAndAFileEditedByHand)
+{
+    Simulateur sim({});
+    EXPECT_EQ(Lancer(Pour(Commande::Ecrire, sim.port, "-"), Fichier(TableDuFichier)).code,
+              codes::Succes);
+    const std::string aLaMain = "PWM0: 1\nPWM1: 2\nPWM2: 3\nPWM3: 4\nPWM4:64\n"
+                                "  PWM5 : 6\nPWM6: 7\nPWM8: 9\nPWM7: 8\n";
+    EXPECT_EQ(Lancer(Pour(Commande::Ecrire, sim.port, Ecrire("main.txt", aLaMain))).code,
+              codes::Succes);
+    std::vector<std::string> deuxFois = EcritureDuFichier;
+    deuxFois.insert(deuxFois.end(), EcritureDuFichier.begin(), EcritureDuFichier.end());
+    EXPECT_EQ(sim.JournalDe(deuxFois.size()), deuxFois);
+}
+
+// The reader of "Charger" refuses the file, with its line: nothing goes to the controller.
+TEST_F(Commandes, AFileThatIsNoTableIsRefusedAndNothingIsSent)
+{
+    struct CasFichier {
+        const char *nom;
+        std::string octets; // none: no file at all
+        std::string raison;
+        bool present = true;
+    };
+    const std::vector<CasFichier> cas{
+        {"value too large", "PWM0: 0\nPWM1: 1\nPWM2: 2\nPWM3: 3\nPWM4: 4\nPWM5: 5\nPWM6: 300\n",
+         "Ligne 7 : la valeur de PWM6 dépasse 255."},
+        {"entry missing",
+         "Date: x\nPWM8: 8\nPWM7: 7\nPWM6: 6\nPWM5: 5\nPWM4: 4\nPWM3: 3\nPWM2: 2\nPWM1: 1\n",
+         "Il manque la ligne de PWM0."},
+        {"empty", "", "Le fichier est vide."},
+    };
+    Simulateur sim({});
+    for (const CasFichier &c : cas) {
+        SCOPED_TRACE(c.nom);
+        const std::string fichier = Ecrire("refuse.txt", c.octets);
+        for (const Commande commande : {Commande::Ecrire, Commande::Verifier}) {
+            const Execution execution = Lancer({commande, sim.port, fichier});
+            EXPECT_EQ(execution.code, codes::Fichier);
+            EXPECT_EQ(execution.sortie, "");
+            EXPECT_EQ(execution.erreurs, "veldrapwm-cli : Impossible de lire le fichier " +
+                                             fichier + "\n" + c.raison + "\n");
+        }
+    }
+    const Execution absent = Lancer(Pour(Commande::Ecrire, sim.port, Chemin("absent.txt")));
+    EXPECT_EQ(absent.code, codes::Fichier);
+    EXPECT_EQ(absent.erreurs.rfind("veldrapwm-cli : Impossible de lire le fichier " +
+                                       Chemin("absent.txt") + "\n",
+                                   0),
+              0u)
+        << absent.erreurs;
+    const Execution entree = Lancer(Pour(Commande::Ecrire, sim.port, "-"), "PWM0: x\n");
+    EXPECT_EQ(entree.code, codes::Fichier);
+    EXPECT_EQ(entree.erreurs, "veldrapwm-cli : Impossible de lire le fichier (entrée "
+                              "standard)\nLigne 1 : la valeur de PWM0 n'est pas un nombre "
+                              "décimal.\n");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(sim.Journal(), std::vector<std::string>{});
+}
+
+TEST_F(Commandes, VerifierPrintsEachEntryThatDiffersAndSucceedsOnlyWhenAllAreEqual)
+{
+    const std::vector<Cas> cas{
+        {"equal", {"--table", "1 2 3 4 64 6 7 8 9"}, true, codes::Succes, "", "", Lecture},
+        {"two differ",
+         {"--table", "1 2 3 4 60 6 7 8 0"},
+         true,
+         codes::Differences,
+         "PWM4 : VELDRA 60, fichier 64\nPWM8 : VELDRA 0, fichier 9\n",
+         "",
+         Lecture},
+        {"short reply",
+         {"--reply", "1 2 3#"},
+         true,
+         codes::ReponseIncomplete,
+         "",
+         "veldrapwm-cli : Réponse incomplète de VELDRA\n3 valeurs lues sur 9 : la table n'a pas "
+         "été comparée\n",
+         Lecture},
+        {"silent", {"--silent"}, true, codes::ControleurMuet, "", Muet, {"<23 06>"}},
+        {"no port", {}, false, codes::PortFerme, "", PortFerme, {}},
+    };
+    const std::string fichier = Ecrire("table.txt", Fichier(TableDuFichier));
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        Simulateur sim(c.options);
+        const std::string port = c.portPresent ? sim.port : PortAbsent;
+        const Execution execution = Lancer(Pour(Commande::Verifier, port, fichier));
+        EXPECT_EQ(execution.code, c.code);
+        EXPECT_EQ(execution.sortie, c.sortie);
+        EXPECT_EQ(execution.erreurs, AvecPort(c.erreurs, port));
+        EXPECT_EQ(sim.JournalDe(c.journal.size()), c.journal);
+    }
+}
+
+TEST_F(Commandes, LireThenEcrireOfTheSameFileLeavesTheTableAsItWas)
+{
+    Simulateur sim({"--table", "3 14 27 41 66 99 150 201 250"});
+    const std::string fichier = Chemin("sauvegarde.txt");
+    ASSERT_EQ(Lancer(Pour(Commande::Lire, sim.port, fichier)).code, codes::Succes);
+    ASSERT_EQ(Lancer(Pour(Commande::Ecrire, sim.port, fichier)).code, codes::Succes);
+    EXPECT_EQ(Lancer(Pour(Commande::Verifier, sim.port, fichier)).code, codes::Succes);
+    EXPECT_EQ(Lancer(Pour(Commande::Lire, sim.port, "-")).sortie,
+              Fichier({3, 14, 27, 41, 66, 99, 150, 201, 250}));
+    const std::vector<std::string> journal = sim.JournalDe(16);
+    EXPECT_EQ(std::vector<std::string>(journal.begin() + 2, journal.begin() + 12),
+              (std::vector<std::string>{"<06>", "#:ZP 0 3#", "#:ZP 1 14#", "#:ZP 2 27#",
+                                        "#:ZP 3 41#", "#:ZP 4 66#", "#:ZP 5 99#", "#:ZP 6 150#",
+                                        "#:ZP 7 201#", "#:ZP 8 250#"}));
+}
+
+// Each mode sends what its radio button sends in a window just started, "Linéarisation"
+// unticked; the linearisation sends what its box sends.
+TEST_F(Commandes, ModesAndLinearisationSendWhatTheWindowSends)
+{
+    struct CasMode {
+        Demande demande;
+        std::vector<std::string> journal;
+    };
+    const std::vector<CasMode> cas{
+        {Pour(Commande::Mode, "", "", 1), {"#:ZPA1#"}},
+        {Pour(Commande::Mode, "", "", 0), {"#:ZPA0#", "#:Zi#", "#:Zi#"}},
+        {Pour(Commande::Mode, "", "", 8), {"#:ZPA8#", "#:Zi#", "#:Zi#"}},
+        {Pour(Commande::Mode, "", "", 2), {"#:ZPA2#"}},
+        {Pour(Commande::Mode, "", "", 4), {"#:ZPA4#"}},
+        {Pour(Commande::Linearisation, "", "", 1, true), {"#:Zi#"}},
+        {Pour(Commande::Linearisation, "", "", 1, false), {"#:Zr#"}},
+    };
+    for (CasMode c : cas) {
+        SCOPED_TRACE(c.journal.front());
+        Simulateur sim({});
+        c.demande.port = sim.port;
+        const Execution execution = Lancer(c.demande);
+        EXPECT_EQ(execution.code, codes::Succes);
+        EXPECT_EQ(execution.sortie + execution.erreurs, "");
+        EXPECT_EQ(sim.JournalDe(c.journal.size()), c.journal);
+    }
+}
+
+TEST_F(Commandes, ACommandThatTheLineDoesNotTakeOrWhosePortFailsIsTold)
+{
+    const std::string nonEnvoyee = "veldrapwm-cli : Écriture vers VELDRA interrompue\nLa commande "
+                                   "n'a pas été envoyée\n";
+    struct CasEchec {
+        Demande demande;
+        bool portPresent;
+        int code;
+        std::string erreurs;
+    };
+    const std::vector<CasEchec> cas{
+        {Pour(Commande::Mode, "", "", 2), true, codes::CommandesNonPrises, nonEnvoyee},
+        // The mode's linearisation follows, and is told too.
+        {Pour(Commande::Mode, "", "", 8), true, codes::CommandesNonPrises,
+         nonEnvoyee + nonEnvoyee + nonEnvoyee},
+        {Pour(Commande::Linearisation, "", "", 1, true), true, codes::CommandesNonPrises,
+         nonEnvoyee},
+        // Nothing follows a mode whose port did not open.
+        {Pour(Commande::Mode, "", "", 0), false, codes::PortFerme, PortFerme},
+        {Pour(Commande::Linearisation, "", "", 1, false), false, codes::PortFerme, PortFerme},
+    };
+    for (CasEchec c : cas) {
+        SCOPED_TRACE(static_cast<int>(c.demande.commande) * 10 + c.demande.mode);
+        Simulateur sim({"--stall-after", "0"});
+        c.demande.port = c.portPresent ? sim.port : PortAbsent;
+        const Execution execution = Lancer(c.demande);
+        EXPECT_EQ(execution.code, c.code);
+        EXPECT_EQ(execution.erreurs, AvecPort(c.erreurs, c.demande.port));
+    }
+}
+
+// The window's port rule: a name that leads out of the device folder is refused before
+// anything is opened.
+TEST_F(Commandes, APortNameThatTheWindowRefusesIsRefused)
+{
+    for (const std::string nom : {"", "../pts/0", "/dev/ttyS0", "C:\\COM1", "tty"}) {
+        SCOPED_TRACE(nom);
+        const Execution execution = Lancer(Pour(Commande::Lire, nom));
+        EXPECT_EQ(execution.code, codes::PortFerme);
+        EXPECT_EQ(execution.erreurs, AvecPort(PortFerme, nom));
+    }
+}
+
+#ifdef _WIN32
+TEST_F(Commandes, PortsListsTheSerialDeviceMap)
+{
+    std::string attendu;
+    for (const std::string &port : EnumererPorts())
+        attendu += port + "\n";
+    const Execution execution = Lancer(Pour(Commande::Ports));
+    EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(execution.sortie, attendu);
+}
+#else
+class PortsDeLaMachine : public ArbreSysfs
+{
+};
+
+// The ports that the window's list offers, one a line, in its order.
+TEST_F(PortsDeLaMachine, PortsListsWhatTheWindowsListOffers)
+{
+    AjouterTty("ttyUSB0", "ftdi_sio");
+    AjouterTty("ttyS10", "serial8250", 4);
+    AjouterTty("ttyS2", "serial8250", 4);
+    AjouterTty("ttyS3", "serial8250", 0);
+    AjouterTty("tty1", "");
+    std::ostringstream sortie;
+    std::ostringstream erreurs;
+    std::istringstream entree;
+    Avancement avancement(nullptr, [](std::chrono::milliseconds) {});
+    Environnement environnement{sortie, erreurs, entree, avancement, Decembre, Racine(), {}};
+    EXPECT_EQ(Executer(Pour(Commande::Ports), environnement), codes::Succes);
+    std::string attendu;
+    for (const std::string &port : EnumererPorts(Racine()))
+        attendu += port + "\n";
+    EXPECT_EQ(sortie.str(), attendu);
+    EXPECT_EQ(sortie.str(), "ttyS2\nttyS10\nttyUSB0\n");
+    EXPECT_EQ(erreurs.str(), "");
+}
+#endif
+
+} // namespace

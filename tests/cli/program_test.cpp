@@ -1,0 +1,426 @@
+// The program itself, as a script runs it: its command line, its exit status, its streams
+// redirected to files, its real waits, against the simulated controller. On Linux it runs with
+// no display in its environment.
+#include "Simulateur.h"
+#include "exit_codes.h"
+#include "port_discovery.h"
+#include "table_file.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using Horloge = std::chrono::steady_clock;
+
+const TableauPwm TableDeDepart{3, 14, 27, 41, 66, 99, 150, 201, 250};
+const std::vector<std::string> Lecture{"<23 06>", "#:ZPG#"};
+// What "Ecriture VD" sends for TableDeDepart.
+const std::vector<std::string> EcritureDeLaTable{
+    "<06>",       "#:ZP 0 3#",  "#:ZP 1 14#",  "#:ZP 2 27#",  "#:ZP 3 41#",
+    "#:ZP 4 66#", "#:ZP 5 99#", "#:ZP 6 150#", "#:ZP 7 201#", "#:ZP 8 250#"};
+
+struct Execution {
+    int code = -1;
+    std::string sortie;
+    std::string erreurs;
+};
+
+// Text lines as the program writes them: with the system's line ends.
+std::string Lignes(std::string texte)
+{
+#ifdef _WIN32
+    for (auto i = texte.find('\n'); i != std::string::npos; i = texte.find('\n', i + 2))
+        texte.insert(i, 1, '\r');
+#endif
+    return texte;
+}
+
+std::string Contenu(const fs::path &chemin)
+{
+    std::ifstream fichier(chemin, std::ios::binary);
+    std::ostringstream octets;
+    octets << fichier.rdbuf();
+    return octets.str();
+}
+
+class Programme : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dossier = fs::path(::testing::TempDir()) /
+                  ("veldra_programme_" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dossier);
+        fs::create_directories(dossier);
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignoree;
+        fs::remove_all(dossier, ignoree);
+    }
+
+    static void ExigerSimulateur()
+    {
+        if (Simulateur::Programme() == nullptr)
+            GTEST_SKIP() << "no simulated controller here: scripts/test-windows.sh gives it";
+    }
+
+    std::string Chemin(const std::string &nom) const { return (dossier / nom).string(); }
+
+    // Runs the program with `arguments`, `entree` as its standard input, within a minute.
+    Execution Lancer(const std::vector<std::string> &arguments, const std::string &entree = {});
+
+    fs::path dossier;
+};
+
+#ifdef _WIN32
+
+// The program built beside the tests: under Wine its Linux path is on the drive Z:.
+std::string CheminDuProgramme()
+{
+    std::string chemin = VELDRA_CLI;
+    if (chemin.starts_with('/'))
+        chemin = "Z:" + chemin;
+    for (char &c : chemin)
+        if (c == '/')
+            c = '\\';
+    return chemin;
+}
+
+// One argument as the C run time splits the command line back.
+std::string Cite(const std::string &argument)
+{
+    std::string cite = "\"";
+    std::size_t barres = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++barres;
+            continue;
+        }
+        cite.append(c == '"' ? 2 * barres + 1 : barres, '\\');
+        barres = 0;
+        cite += c;
+    }
+    cite.append(2 * barres, '\\');
+    return cite + "\"";
+}
+
+Execution Programme::Lancer(const std::vector<std::string> &arguments, const std::string &entree)
+{
+    const std::string fichierEntree = Chemin("entree");
+    std::ofstream(fichierEntree, std::ios::binary) << entree;
+    SECURITY_ATTRIBUTES heritable{sizeof heritable, nullptr, TRUE};
+    const auto ouvrir = [&](const std::string &nom, DWORD acces, DWORD creation) {
+        return CreateFileA(nom.c_str(), acces, FILE_SHARE_READ | FILE_SHARE_WRITE, &heritable,
+                           creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE flux[3] = {ouvrir(fichierEntree, GENERIC_READ, OPEN_EXISTING),
+                      ouvrir(Chemin("sortie"), GENERIC_WRITE, CREATE_ALWAYS),
+                      ouvrir(Chemin("erreurs"), GENERIC_WRITE, CREATE_ALWAYS)};
+    std::string ligne = Cite(CheminDuProgramme());
+    for (const std::string &argument : arguments)
+        ligne += " " + Cite(argument);
+    STARTUPINFOA demarrage{};
+    demarrage.cb = sizeof demarrage;
+    demarrage.dwFlags = STARTF_USESTDHANDLES;
+    demarrage.hStdInput = flux[0];
+    demarrage.hStdOutput = flux[1];
+    demarrage.hStdError = flux[2];
+    PROCESS_INFORMATION processus{};
+    Execution execution;
+    const bool lance = CreateProcessA(nullptr, ligne.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      nullptr, &demarrage, &processus);
+    for (HANDLE h : flux)
+        CloseHandle(h);
+    if (!lance) {
+        ADD_FAILURE() << "CreateProcess: " << GetLastError() << " " << ligne;
+        return execution;
+    }
+    if (WaitForSingleObject(processus.hProcess, 60000) != WAIT_OBJECT_0) {
+        TerminateProcess(processus.hProcess, 255);
+        ADD_FAILURE() << "still running after a minute: " << ligne;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(processus.hProcess, &code);
+    CloseHandle(processus.hProcess);
+    CloseHandle(processus.hThread);
+    execution.code = static_cast<int>(code);
+    execution.sortie = Contenu(Chemin("sortie"));
+    execution.erreurs = Contenu(Chemin("erreurs"));
+    return execution;
+}
+
+#else
+
+Execution Programme::Lancer(const std::vector<std::string> &arguments, const std::string &entree)
+{
+    const std::string fichierEntree = Chemin("entree");
+    std::ofstream(fichierEntree, std::ios::binary) << entree;
+    std::vector<std::string> texte{VELDRA_CLI};
+    texte.insert(texte.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (std::string &argument : texte)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    // No display: the program must not need one.
+    std::vector<char *> env;
+    for (char **variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view v = *variable;
+        if (!v.starts_with("DISPLAY=") && !v.starts_with("WAYLAND_DISPLAY=") &&
+            !v.starts_with("QT_QPA_PLATFORM="))
+            env.push_back(*variable);
+    }
+    env.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, fichierEntree.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, Chemin("sortie").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, Chemin("erreurs").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    Execution execution;
+    const int erreur = posix_spawn(&pid, VELDRA_CLI, &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (erreur != 0) {
+        ADD_FAILURE() << "posix_spawn: " << erreur;
+        return execution;
+    }
+    int statut = 0;
+    const auto limite = Horloge::now() + 60s;
+    while (waitpid(pid, &statut, WNOHANG) == 0) {
+        if (Horloge::now() > limite) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &statut, 0);
+            ADD_FAILURE() << "still running after a minute";
+            break;
+        }
+        usleep(10000);
+    }
+    execution.code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+    execution.sortie = Contenu(Chemin("sortie"));
+    execution.erreurs = Contenu(Chemin("erreurs"));
+    return execution;
+}
+
+#endif
+
+// The bytes "Sauvegarder" writes for `table` at some second from `debut` to `fin`, the one of
+// them that `octets` holds, or the first when none does.
+std::string FichierEntre(const TableauPwm &table, std::time_t debut, std::time_t fin,
+                         const std::string &octets)
+{
+    // The program's date follows the user's regional settings: so does this one.
+    const std::string avant = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "");
+    std::string attendu;
+    for (std::time_t t = debut; t <= fin; ++t) {
+        std::tm local{};
+#ifdef _WIN32
+        localtime_s(&local, &t);
+#else
+        localtime_r(&t, &local);
+#endif
+        const std::string possible = OctetsFichierTable(table, TexteDate(local));
+        if (attendu.empty() || possible == octets)
+            attendu = possible;
+    }
+    std::setlocale(LC_ALL, avant.c_str());
+    return attendu;
+}
+
+TEST_F(Programme, AnswersHelpAndVersionAndRefusesACommandLineThatMakesNoSense)
+{
+    Execution execution = Lancer({"--version"});
+    EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(execution.sortie, Lignes("veldrapwm-cli " VELDRA_VERSION "\n"));
+    EXPECT_EQ(execution.erreurs, "");
+
+    execution = Lancer({"--help"});
+    EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(execution.sortie.rfind(Lignes("Usage : veldrapwm-cli COMMANDE [OPTION]...\n"), 0),
+              0u);
+
+    execution = Lancer({"lire"});
+    EXPECT_EQ(execution.code, codes::Usage);
+    EXPECT_EQ(execution.sortie, "");
+    EXPECT_EQ(execution.erreurs, Lignes("veldrapwm-cli : la commande lire demande --port NOM\n"
+                                        "Essayez « veldrapwm-cli --help ».\n"));
+}
+
+TEST_F(Programme, ARefusedPortNameIsAPortThatDidNotOpen)
+{
+    const Execution execution = Lancer({"linearisation", "--port", "../ttyS0", "oui"});
+    EXPECT_EQ(execution.code, codes::PortFerme);
+    EXPECT_EQ(execution.erreurs,
+              Lignes("veldrapwm-cli : Impossible d'ouvrir le port COM (../ttyS0)\n"));
+}
+
+TEST_F(Programme, PortsPrintsTheMachinesPortsOneALine)
+{
+    std::string attendu;
+    for (const std::string &port : EnumererPorts())
+        attendu += port + "\n";
+    const Execution execution = Lancer({"ports"});
+    EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(execution.sortie, Lignes(attendu));
+    EXPECT_EQ(execution.erreurs, "");
+}
+
+// The read's and the write's bytes on the line are those of "Lecture VD" and "Ecriture VD"; the
+// file is that of "Sauvegarder"; writing back the file read changes nothing.
+TEST_F(Programme, LireThenEcrireOfTheSameFileLeavesTheTableAsItWasAndVerifierSucceeds)
+{
+    ExigerSimulateur();
+    std::ostringstream table;
+    for (const int valeur : TableDeDepart)
+        table << valeur << ' ';
+    Simulateur sim({"--table", table.str()});
+
+    const std::time_t debut = std::time(nullptr);
+    const auto avantLecture = Horloge::now();
+    Execution execution = Lancer({"lire", "--port", sim.port, "-o", Chemin("sauvegarde")});
+    const auto dureeLecture = Horloge::now() - avantLecture;
+    EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(execution.sortie + execution.erreurs, "");
+    EXPECT_GE(dureeLecture, 6s);
+    const std::string octets = Contenu(Chemin("sauvegarde.txt"));
+    EXPECT_EQ(octets, FichierEntre(TableDeDepart, debut, std::time(nullptr), octets));
+    EXPECT_EQ(sim.JournalDe(2), Lecture);
+
+    execution = Lancer({"ecrire", "--port", sim.port, Chemin("sauvegarde.txt")});
+    EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(execution.sortie + execution.erreurs, "");
+    std::vector<std::string> journal = Lecture;
+    journal.insert(journal.end(), EcritureDeLaTable.begin(), EcritureDeLaTable.end());
+    EXPECT_EQ(sim.JournalDe(journal.size()), journal);
+
+    const auto avantVerification = Horloge::now();
+    execution = Lancer({"verifier", "--port", sim.port, Chemin("sauvegarde.txt")});
+    const auto dureeVerification = Horloge::now() - avantVerification;
+    EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(execution.sortie + execution.erreurs, "");
+    EXPECT_GE(dureeVerification, 6s);
+    journal.insert(journal.end(), Lecture.begin(), Lecture.end());
+    EXPECT_EQ(sim.JournalDe(journal.size()), journal);
+    RecordProperty(
+        "verifier_ms",
+        std::to_string(
+            std::chrono::duration_cast<std::chrono::milliseconds>(dureeVerification).count()));
+}
+
+TEST_F(Programme, LireWritesTheTableFileToTheStandardOutputAndNoProgressToARedirectedError)
+{
+    ExigerSimulateur();
+    Simulateur sim({});
+    const std::time_t debut = std::time(nullptr);
+    const Execution execution = Lancer({"lire", "--port", sim.port});
+    EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(execution.sortie, FichierEntre({0, 10, 20, 40, 60, 110, 160, 200, 255}, debut,
+                                             std::time(nullptr), execution.sortie));
+    EXPECT_EQ(execution.erreurs, "");
+}
+
+TEST_F(Programme, VerifierPrintsTheEntriesThatDiffer)
+{
+    ExigerSimulateur();
+    Simulateur sim({"--table", "3 14 27 41 60 99 150 201 250"});
+    const Execution execution =
+        Lancer({"verifier", "--port", sim.port, "-"}, OctetsFichierTable(TableDeDepart, "x"));
+    EXPECT_EQ(execution.code, codes::Differences);
+    EXPECT_EQ(execution.sortie, Lignes("PWM4 : VELDRA 60, fichier 66\n"));
+    EXPECT_EQ(execution.erreurs, "");
+}
+
+// Each fault of the line: the exit status and the message, and what went out.
+TEST_F(Programme, ASilentControllerIsTold)
+{
+    ExigerSimulateur();
+    Simulateur sim({"--silent"});
+    const Execution execution = Lancer({"lire", "--port", sim.port});
+    EXPECT_EQ(execution.code, codes::ControleurMuet);
+    EXPECT_EQ(execution.sortie, "");
+    EXPECT_EQ(execution.erreurs,
+              Lignes("veldrapwm-cli : VELDRA ne répond pas (" + sim.port + ")\n"));
+    EXPECT_EQ(sim.JournalDe(1), std::vector<std::string>{"<23 06>"});
+}
+
+TEST_F(Programme, AShortTableReplyIsToldAndNoFileIsWritten)
+{
+    ExigerSimulateur();
+    Simulateur sim({"--reply", "1 2 3 4 5#"});
+    const Execution execution = Lancer({"lire", "--port", sim.port, "-o", Chemin("t.txt")});
+    EXPECT_EQ(execution.code, codes::ReponseIncomplete);
+    EXPECT_EQ(execution.erreurs,
+              Lignes("veldrapwm-cli : Réponse incomplète de VELDRA\n5 valeurs lues "
+                     "sur 9 : la table n'a pas été enregistrée\n"));
+    EXPECT_FALSE(fs::exists(Chemin("t.txt")));
+}
+
+TEST_F(Programme, AWriteThatTheLineDoesNotTakeIsTold)
+{
+    ExigerSimulateur();
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> fautes{
+        {{"--hangup-after-probe"}, {"<06>", "<hangup>"}},
+        {{"--stall-after", "1"}, {"<06>"}},
+    };
+    for (const auto &[options, journal] : fautes) {
+        SCOPED_TRACE(options.front());
+        Simulateur sim(options);
+        const Execution execution =
+            Lancer({"ecrire", "--port", sim.port, "-"}, OctetsFichierTable(TableDeDepart, "x"));
+        EXPECT_EQ(execution.code, codes::CommandesNonPrises);
+        EXPECT_EQ(execution.erreurs, Lignes("veldrapwm-cli : Écriture vers VELDRA interrompue\n9 "
+                                            "commandes sur 9 n'ont pas été envoyées\n"));
+        EXPECT_EQ(sim.JournalDe(journal.size()), journal);
+    }
+}
+
+TEST_F(Programme, AFileThatIsNoTableSendsNothing)
+{
+    ExigerSimulateur();
+    Simulateur sim({});
+    const Execution execution = Lancer({"ecrire", "--port", sim.port, "-"}, "PWM9: 1\n");
+    EXPECT_EQ(execution.code, codes::Fichier);
+    EXPECT_EQ(execution.erreurs,
+              Lignes("veldrapwm-cli : Impossible de lire le fichier (entrée "
+                     "standard)\nLigne 1 : PWM9 n'existe pas : la table va de PWM0 "
+                     "à PWM8.\n"));
+    EXPECT_EQ(sim.Journal(), std::vector<std::string>{});
+}
+
+TEST_F(Programme, ModePwm0SendsTheModeThenTheLinearisation)
+{
+    ExigerSimulateur();
+    Simulateur sim({});
+    const Execution execution = Lancer({"mode", "--port", sim.port, "pwm0"});
+    EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(execution.sortie + execution.erreurs, "");
+    EXPECT_EQ(sim.JournalDe(3), (std::vector<std::string>{"#:ZPA0#", "#:Zi#", "#:Zi#"}));
+}
+
+} // namespace
