@@ -49,7 +49,8 @@ std::optional<TableauPwm> TableDuFichier(const std::string &nom, Environnement &
         raison = LireDebutFichier(nom, maximum, octets);
     }
     if (raison) {
-        Signaler(environnement.erreurs, textes::LectureFichierImpossible(affiche, *raison));
+        Signaler(environnement.erreurs,
+                 textes::LectureFichierImpossible(affiche, textes::EnPhrase(*raison)));
         return std::nullopt;
     }
     const LectureFichierTable lue = LireFichierTable(octets);
@@ -142,7 +143,8 @@ int Lire(const Demande &demande, Environnement &environnement)
         return codes::Succes;
     }
     if (const auto raison = RemplacerFichier(nom, octets)) {
-        Signaler(environnement.erreurs, textes::EnregistrementImpossible(nom, *raison));
+        Signaler(environnement.erreurs,
+                 textes::EnregistrementImpossible(nom, textes::EnPhrase(*raison)));
         return codes::Fichier;
     }
     return codes::Succes;

@@ -1,12 +1,15 @@
 #include "file_access.h"
 
+#include "system_reason.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <random>
-#include <system_error>
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <algorithm>
 #else
 #include <fcntl.h>
 #include <filesystem>
@@ -17,9 +20,12 @@
 namespace
 {
 
-std::string TexteErreurC(int erreur)
+// A zero byte would end the name early, and another file would be opened.
+constexpr std::string_view NomIncorrect = "nom de fichier incorrect";
+
+std::string PasUnFichier(std::string_view nature)
 {
-    return std::generic_category().message(erreur);
+    return "ce n'est pas un fichier mais " + std::string(nature);
 }
 
 // The temporary file's name beside `nom`: six random letters or digits after it.
@@ -36,6 +42,11 @@ std::string NomTemporaire(const std::string &nom)
 
 #ifdef _WIN32
 
+std::string Raison(DWORD erreur)
+{
+    return RaisonSysteme(static_cast<int>(erreur));
+}
+
 std::wstring Large(const std::string &texte)
 {
     const int taille =
@@ -46,30 +57,60 @@ std::wstring Large(const std::string &texte)
     return large;
 }
 
-// The system's text for a Win32 error, in UTF-8, without its line end or full stop.
-std::string TexteErreur(DWORD erreur)
+class Poignee
 {
-    wchar_t *tampon = nullptr;
-    const DWORD longueur = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, erreur, 0, reinterpret_cast<wchar_t *>(&tampon), 0, nullptr);
-    if (longueur == 0)
-        return "erreur " + std::to_string(erreur);
-    const int taille = WideCharToMultiByte(CP_UTF8, 0, tampon, static_cast<int>(longueur), nullptr,
-                                           0, nullptr, nullptr);
-    std::string texte(static_cast<std::size_t>(taille), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, tampon, static_cast<int>(longueur), texte.data(), taille,
-                        nullptr, nullptr);
-    LocalFree(tampon);
-    while (!texte.empty() && (texte.back() == '\n' || texte.back() == '\r' || texte.back() == ' ' ||
-                              texte.back() == '.'))
-        texte.pop_back();
-    return texte;
-}
+public:
+    explicit Poignee(HANDLE poignee) : poignee_(poignee) {}
+    Poignee(const Poignee &) = delete;
+    Poignee &operator=(const Poignee &) = delete;
+    ~Poignee()
+    {
+        if (poignee_ != INVALID_HANDLE_VALUE)
+            CloseHandle(poignee_);
+    }
+    HANDLE get() const { return poignee_; }
 
-std::FILE *OuvrirEnLecture(const std::string &nom)
+private:
+    HANDLE poignee_;
+};
+
+std::optional<std::string> Lire(const std::string &nom, std::size_t maximum, std::string &octets)
 {
-    return _wfopen(Large(nom).c_str(), L"rb");
+    const std::wstring chemin = Large(nom);
+    // A folder opens only with backup semantics, and would then be refused without its name.
+    const DWORD attributs = GetFileAttributesW(chemin.c_str());
+    if (attributs != INVALID_FILE_ATTRIBUTES && (attributs & FILE_ATTRIBUTE_DIRECTORY))
+        return PasUnFichier("un dossier");
+    const Poignee fichier(CreateFileW(chemin.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (fichier.get() == INVALID_HANDLE_VALUE)
+        return Raison(GetLastError());
+    // A console, a serial port or a pipe would make the read wait for data: only a file on a
+    // disk is read.
+    switch (GetFileType(fichier.get())) {
+    case FILE_TYPE_DISK:
+        break;
+    case FILE_TYPE_PIPE:
+        return PasUnFichier("un tube nommé");
+    default:
+        return PasUnFichier("un périphérique");
+    }
+    octets.resize(maximum);
+    std::size_t lus = 0;
+    while (lus < maximum) {
+        const DWORD demande = static_cast<DWORD>(std::min<std::size_t>(maximum - lus, 1 << 20));
+        DWORD n = 0;
+        if (!ReadFile(fichier.get(), octets.data() + lus, demande, &n, nullptr)) {
+            octets.clear();
+            return Raison(GetLastError());
+        }
+        if (n == 0)
+            break;
+        lus += n;
+    }
+    octets.resize(lus);
+    return std::nullopt;
 }
 
 bool EcrireTout(HANDLE fichier, std::string_view octets)
@@ -99,10 +140,11 @@ std::optional<std::string> Remplacer(const std::string &nom, std::string_view oc
 {
     const std::wstring cible = Large(nom);
     const DWORD attributs = GetFileAttributesW(cible.c_str());
-    // What the system says when such a file is opened for writing.
-    if (attributs != INVALID_FILE_ATTRIBUTES &&
-        (attributs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
-        return TexteErreur(ERROR_ACCESS_DENIED);
+    if (attributs != INVALID_FILE_ATTRIBUTES && (attributs & FILE_ATTRIBUTE_DIRECTORY))
+        return PasUnFichier("un dossier");
+    // A file the user may not write is not replaced behind their back.
+    if (attributs != INVALID_FILE_ATTRIBUTES && (attributs & FILE_ATTRIBUTE_READONLY))
+        return Raison(ERROR_ACCESS_DENIED);
     std::wstring temporaire;
     HANDLE fichier = INVALID_HANDLE_VALUE;
     DWORD erreur = ERROR_FILE_EXISTS;
@@ -116,12 +158,12 @@ std::optional<std::string> Remplacer(const std::string &nom, std::string_view oc
         fichier = CreateFileW(cible.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
         if (fichier == INVALID_HANDLE_VALUE)
-            return TexteErreur(GetLastError());
+            return Raison(GetLastError());
         erreur = EcrireEtFermer(fichier, octets);
-        return erreur == 0 ? std::nullopt : std::optional(TexteErreur(erreur));
+        return erreur == 0 ? std::nullopt : std::optional(Raison(erreur));
     }
     if (erreur != 0)
-        return TexteErreur(erreur);
+        return Raison(erreur);
     erreur = EcrireEtFermer(fichier, octets);
     if (erreur == 0 && !MoveFileExW(temporaire.c_str(), cible.c_str(),
                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -129,14 +171,87 @@ std::optional<std::string> Remplacer(const std::string &nom, std::string_view oc
     if (erreur == 0)
         return std::nullopt;
     DeleteFileW(temporaire.c_str());
-    return TexteErreur(erreur);
+    return Raison(erreur);
 }
 
 #else
 
-std::FILE *OuvrirEnLecture(const std::string &nom)
+std::string Raison(int erreur)
 {
-    return std::fopen(nom.c_str(), "rbe");
+    return RaisonSysteme(erreur);
+}
+
+// What the name leads to when it is not a regular file.
+std::string PasUnFichier(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return PasUnFichier("un dossier");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return PasUnFichier("un périphérique");
+    if (S_ISFIFO(mode))
+        return PasUnFichier("un tube nommé");
+    if (S_ISSOCK(mode))
+        return PasUnFichier("une socket");
+    return PasUnFichier("un objet du système");
+}
+
+class Descripteur
+{
+public:
+    explicit Descripteur(int fd) : fd_(fd) {}
+    Descripteur(const Descripteur &) = delete;
+    Descripteur &operator=(const Descripteur &) = delete;
+    ~Descripteur()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::optional<std::string> Lire(const std::string &nom, std::size_t maximum, std::string &octets)
+{
+    // O_PATH finds what the name leads to without calling any driver's open: a named pipe's
+    // would wait for a writer, a terminal's for a carrier, a device's may act.
+    const Descripteur trouve(open(nom.c_str(), O_PATH | O_CLOEXEC));
+    struct stat avant {
+    };
+    if (trouve.fd() < 0 || fstat(trouve.fd(), &avant) != 0)
+        return Raison(errno);
+    if (!S_ISREG(avant.st_mode))
+        return PasUnFichier(avant.st_mode);
+    // Non-blocking all the same: a name changed meanwhile could lead to a pipe, and a few files
+    // of /proc wait for data.
+    const Descripteur fichier(open(nom.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat apres {
+    };
+    if (fichier.fd() < 0 || fstat(fichier.fd(), &apres) != 0)
+        return Raison(errno);
+    if (!S_ISREG(apres.st_mode))
+        return PasUnFichier(apres.st_mode);
+    if (apres.st_dev != avant.st_dev || apres.st_ino != avant.st_ino)
+        return std::string("le fichier a été remplacé pendant sa lecture");
+
+    octets.resize(maximum);
+    std::size_t lus = 0;
+    while (lus < maximum) {
+        const ssize_t n = read(fichier.fd(), octets.data() + lus, maximum - lus);
+        if (n == 0)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int erreur = errno;
+            octets.clear();
+            return Raison(erreur);
+        }
+        lus += static_cast<std::size_t>(n);
+    }
+    octets.resize(lus);
+    return std::nullopt;
 }
 
 // The file a chain of links ends on, or `nom` itself; the last may not exist yet.
@@ -178,28 +293,32 @@ std::optional<std::string> Remplacer(const std::string &nom, std::string_view oc
     struct stat etat {
     };
     const bool existe = stat(cible.c_str(), &etat) == 0;
-    if (existe && S_ISDIR(etat.st_mode))
-        return TexteErreurC(EISDIR);
-    if (existe && access(cible.c_str(), W_OK) != 0)
-        return TexteErreurC(errno);
+    if (!existe && errno != ENOENT)
+        return Raison(errno);
+    if (existe && !S_ISREG(etat.st_mode))
+        return PasUnFichier(etat.st_mode);
+    // A file the user may not write is not replaced behind their back; the effective rights
+    // count, as for the open.
+    if (existe && faccessat(AT_FDCWD, cible.c_str(), W_OK, AT_EACCESS) != 0)
+        return Raison(errno);
 
     std::string temporaire;
     int fd = -1;
     int erreur = EEXIST;
     for (int essai = 0; essai < 100 && erreur == EEXIST; ++essai) {
         temporaire = NomTemporaire(cible);
-        fd = open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
         erreur = fd < 0 ? errno : 0;
     }
     if (erreur == EACCES) {
-        fd = open(cible.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd = open(cible.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd < 0)
-            return TexteErreurC(errno);
+            return Raison(errno);
         erreur = EcrireEtFermer(fd, octets);
-        return erreur == 0 ? std::nullopt : std::optional(TexteErreurC(erreur));
+        return erreur == 0 ? std::nullopt : std::optional(Raison(erreur));
     }
     if (erreur != 0)
-        return TexteErreurC(erreur);
+        return Raison(erreur);
     if (existe && fchmod(fd, etat.st_mode & 07777) != 0)
         erreur = errno;
     if (erreur == 0)
@@ -211,7 +330,7 @@ std::optional<std::string> Remplacer(const std::string &nom, std::string_view oc
     if (erreur == 0)
         return std::nullopt;
     unlink(temporaire.c_str());
-    return TexteErreurC(erreur);
+    return Raison(erreur);
 }
 
 #endif
@@ -232,20 +351,15 @@ bool CheminExiste(const std::string &nom)
 std::optional<std::string> LireDebutFichier(const std::string &nom, std::size_t maximum,
                                             std::string &octets)
 {
-    std::FILE *fichier = OuvrirEnLecture(nom);
-    if (fichier == nullptr)
-        return TexteErreurC(errno);
-    octets.resize(maximum);
-    const std::size_t lus = std::fread(octets.data(), 1, maximum, fichier);
-    const int erreur = std::ferror(fichier) ? errno : 0;
-    std::fclose(fichier);
-    octets.resize(lus);
-    if (erreur != 0)
-        return TexteErreurC(erreur);
-    return std::nullopt;
+    octets.clear();
+    if (nom.find('\0') != std::string::npos)
+        return std::string(NomIncorrect);
+    return Lire(nom, maximum, octets);
 }
 
 std::optional<std::string> RemplacerFichier(const std::string &nom, std::string_view octets)
 {
+    if (nom.find('\0') != std::string::npos)
+        return std::string(NomIncorrect);
     return Remplacer(nom, octets);
 }

@@ -1,5 +1,8 @@
 // Files by name, read or replaced whole. Names are UTF-8 on Windows; elsewhere the bytes the
-// system takes.
+// system takes, which need not be UTF-8 (see file_name.h). Only a regular file is read, and what
+// a name leads to is known before anything that could wait (a named pipe without a writer, a
+// terminal, a device) is opened. Every reason given is French, whatever the locale, without a
+// capital or a full stop, as the table file's reasons are (textes::EnPhrase makes a sentence).
 #pragma once
 
 #include <cstddef>
@@ -10,14 +13,15 @@
 // Whether anything, a link included, goes by the name `nom`.
 bool CheminExiste(const std::string &nom);
 
-// Puts the first `maximum` bytes of the file `nom` (all of them when it is shorter) into
-// `octets`. Returns why the file could not be read, in the system's words, or nothing.
+// Puts the first `maximum` bytes of the regular file `nom` (all of them when it is shorter)
+// into `octets`. A folder, a device, a named pipe or a socket is refused at once, without being
+// opened. Returns why the file could not be read, or nothing.
 std::optional<std::string> LireDebutFichier(const std::string &nom, std::size_t maximum,
                                             std::string &octets);
 
 // Makes `octets` the whole content of the file `nom`, so that a failure leaves the old file as
 // it was: written beside it, then renamed over it, keeping its permissions (on Linux a link is
 // followed to the file it names). Where the folder takes no new file, the file is written in
-// place, as a plain overwrite does. A read-only file or a folder is refused. Returns why it
-// failed, in the system's words, or nothing.
+// place, as a plain overwrite does. A read-only file, or anything that is not a regular file,
+// is refused. Returns why it failed, or nothing.
 std::optional<std::string> RemplacerFichier(const std::string &nom, std::string_view octets);

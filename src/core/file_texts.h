@@ -13,6 +13,10 @@ namespace textes
 // The file `chemin` could not be read, or holds no table, for `raison`.
 std::string LectureFichierImpossible(std::string_view chemin, std::string_view raison);
 
+// A reason given without a capital or a full stop (file_access.h, table_file_reader.h) as a
+// sentence.
+std::string EnPhrase(std::string_view raison);
+
 // Why the file is no table, as a sentence: "Ligne 3 : ..." for a faulty line.
 std::string RaisonFichierTable(const ErreurFichierTable &erreur);
 

@@ -1,6 +1,7 @@
 #include "EnregistrementTable.h"
 
 #include "Messages.h"
+#include "NomsFichiers.h"
 #include "file_access.h"
 #include "file_texts.h"
 
@@ -27,7 +28,7 @@ bool RemplacementAccepte(const QString &nom)
 
 void EcrireFichierTable(const QString &nom, const std::string &octets)
 {
-    if (const auto raison = RemplacerFichier(nom.toStdString(), octets))
+    if (const auto raison = RemplacerFichier(NomSysteme(nom), octets))
         AfficherMessage(QString::fromStdString(textes::EnregistrementImpossible(
-            QDir::toNativeSeparators(nom).toStdString(), *raison)));
+            NomAffiche(nom).toStdString(), textes::EnPhrase(*raison))));
 }

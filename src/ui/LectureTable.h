@@ -8,6 +8,7 @@
 
 #include <optional>
 
-// The nine values of the table file `chemin`. When the file cannot be read or holds no table,
-// the message box tells why, with the faulty line, and nothing is given.
+// The nine values of the table file `chemin` (on Linux, a name that is not UTF-8 as
+// NomDepuisOctets carries it). When the file cannot be read, is not a regular file or holds no
+// table, the message box tells why, with the faulty line, and nothing is given; nothing waits.
 std::optional<TableauPwm> LireTableDuFichier(const QString &chemin);

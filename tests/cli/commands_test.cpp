@@ -349,13 +349,11 @@ TEST_F(Commandes, AFileThatIsNoTableIsRefusedAndNothingIsSent)
                                              fichier + "\n" + c.raison + "\n");
         }
     }
+    // The system's reason, in French whatever the locale, as a sentence.
     const Execution absent = Lancer(Pour(Commande::Ecrire, sim.port, Chemin("absent.txt")));
     EXPECT_EQ(absent.code, codes::Fichier);
-    EXPECT_EQ(absent.erreurs.rfind("veldrapwm-cli : Impossible de lire le fichier " +
-                                       Chemin("absent.txt") + "\n",
-                                   0),
-              0u)
-        << absent.erreurs;
+    EXPECT_EQ(absent.erreurs, "veldrapwm-cli : Impossible de lire le fichier " +
+                                  Chemin("absent.txt") + "\nAucun fichier ou dossier de ce nom.\n");
     const Execution entree = Lancer(Pour(Commande::Ecrire, sim.port, "-"), "PWM0: x\n");
     EXPECT_EQ(entree.code, codes::Fichier);
     EXPECT_EQ(entree.erreurs, "veldrapwm-cli : Impossible de lire le fichier (entrée "

@@ -1,5 +1,6 @@
-// Opening a saved table through the real open dialog and by a drop on the window; what an
-// unreadable file leaves as it was. The controller hears nothing of any of it.
+// Opening a saved table through the real open dialog, by a drop on the window and from the
+// command line; what an unreadable file, or something that is no file, leaves as it was. The
+// controller hears nothing of any of it.
 #include "ApplicationTestMain.h"
 #include "Bench.h"
 #include "Messages.h"
@@ -8,12 +9,24 @@
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace
 {
@@ -68,6 +81,63 @@ QMimeData *fichiers(const QStringList &chemins)
     donnees->setText(texte.join(u'\n'));
     return donnees;
 }
+
+// Where a path of the window may wait for good on what is no file: after a few seconds, and
+// then every tenth of a second, gives the pipe a writer and the terminal an end of file, so
+// that such a wait ends in a failed test rather than in a test that never ends.
+class Debloqueur
+{
+public:
+    Debloqueur(QByteArray tube, int maitre)
+        : fil_([this, tube, maitre] {
+              std::unique_lock verrou(mutex_);
+              auto attente = std::chrono::milliseconds(3000);
+              while (!fin_.wait_for(verrou, attente, [this] { return fini_; })) {
+                  attente = std::chrono::milliseconds(100);
+                  const int ecrivain = ::open(tube.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (ecrivain >= 0)
+                      ::close(ecrivain);
+                  // A line, then the end-of-file character on an empty line.
+                  if (::write(maitre, "\n\x04", 2) != 2)
+                      qWarning("the terminal took nothing");
+              }
+          })
+    {
+    }
+
+    ~Debloqueur()
+    {
+        {
+            std::lock_guard verrou(mutex_);
+            fini_ = true;
+        }
+        fin_.notify_one();
+        fil_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable fin_;
+    bool fini_ = false;
+    std::thread fil_;
+};
+
+// Measures from the window's first activation, where it opens the file named on the command
+// line.
+class Activation : public QObject
+{
+public:
+    QElapsedTimer depuis;
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (evenement->type() == QEvent::ActivationChange && !depuis.isValid() &&
+            static_cast<QWidget *>(objet)->isActiveWindow())
+            depuis.start();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -277,9 +347,10 @@ private slots:
         QScopedPointer<QMimeData> donnees(fichiers({chemin(QStringLiteral("parti.txt"))}));
         QVERIFY(deposer(window(), *donnees));
         QTRY_COMPARE(boites->shown.size(), 1);
-        QVERIFY(boites->shown[0].text.startsWith(
-            QStringLiteral("Impossible de lire le fichier %1\n\n")
-                .arg(QDir::toNativeSeparators(chemin(QStringLiteral("parti.txt"))))));
+        QCOMPARE(boites->shown[0].text,
+                 QStringLiteral("Impossible de lire le fichier %1\n\nAucun fichier ou dossier de "
+                                "ce nom.")
+                     .arg(QDir::toNativeSeparators(chemin(QStringLiteral("parti.txt")))));
         QCOMPARE(window().tablePwm(), TableDeDepart);
     }
 
@@ -340,6 +411,93 @@ private slots:
         QCOMPARE(fenetre->tablePwm(), TableDeDepart);
         QCOMPARE(tableAffichee(*fenetre), TableDeDepart);
         QCOMPARE(fenetre->modeReglage(), 1);
+        QVERIFY(controller().commands().isEmpty());
+    }
+
+    // What is no regular file, named on the command line, chosen in the dialog or dropped, is
+    // refused at once: a named pipe without a writer would hold the window in the open, a
+    // terminal in the read.
+    void whatIsNoFileIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("quoi");
+        QTest::addColumn<QString>("par");
+        QTest::addColumn<QString>("nature");
+        const QList<std::pair<QString, QString>> objets = {{"fifo", "un tube nommé"},
+                                                           {"pts", "un périphérique"},
+                                                           {"socket", "une socket"},
+                                                           {"/dev/zero", "un périphérique"},
+                                                           {"folder", "un dossier"}};
+        for (const auto &[quoi, nature] : objets) {
+            for (const QString par : {"command line", "Charger", "drop"}) {
+                // The dialog opens a folder instead of giving it, and a folder is no drop.
+                if (quoi != QLatin1String("folder") || par == QLatin1String("command line"))
+                    QTest::addRow("%s, %s", qPrintable(quoi), qPrintable(par))
+                        << quoi << par << nature;
+            }
+        }
+    }
+
+    void whatIsNoFileIsRefusedAtOnce()
+    {
+        QFETCH(QString, quoi);
+        QFETCH(QString, par);
+        QFETCH(QString, nature);
+
+        const QTemporaryDir ici;
+        const QString tube = ici.filePath(QStringLiteral("tube"));
+        QVERIFY(::mkfifo(QFile::encodeName(tube).constData(), 0600) == 0);
+        const int maitre = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(maitre >= 0 && ::grantpt(maitre) == 0 && ::unlockpt(maitre) == 0);
+        const QString socket = ici.filePath(QStringLiteral("socket"));
+        const int ecoute = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un adresse{};
+        adresse.sun_family = AF_UNIX;
+        qstrncpy(adresse.sun_path, QFile::encodeName(socket).constData(), sizeof adresse.sun_path);
+        QVERIFY(::bind(ecoute, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) == 0);
+        const QMap<QString, QString> noms = {{"fifo", tube},
+                                             {"pts", QString::fromLatin1(::ptsname(maitre))},
+                                             {"socket", socket},
+                                             {"/dev/zero", "/dev/zero"},
+                                             {"folder", dossier.path()}};
+        const QString nom = noms.value(quoi);
+
+        // From the action to the box: the window's activation, the dialog's answer, the drop.
+        QElapsedTimer depuis;
+        Activation activation;
+        QElapsedTimer *horloge =
+            par == QLatin1String("command line") ? &activation.depuis : &depuis;
+        qint64 delai = -1;
+        boites->whileOpen = [&](const ShownBox &) { delai = horloge->elapsed(); };
+        boites->answerFileDialog = [&](QFileDialog *dialog) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(nom);
+            depuis.start();
+            QMetaObject::invokeMethod(dialog, "accept");
+        };
+        std::unique_ptr<TForm1> autre;
+        {
+            const Debloqueur debloqueur(QFile::encodeName(tube), maitre);
+            if (par == QLatin1String("command line")) {
+                autre = demarrer([&](TForm1 &w) { w.installEventFilter(&activation); }, false,
+                                 OptionsLancement{controller().port(), nom});
+            } else if (par == QLatin1String("Charger")) {
+                QTest::mouseClick(control<QPushButton>(window(), QStringLiteral("ButtonCharger")),
+                                  Qt::LeftButton);
+            } else {
+                QScopedPointer<QMimeData> donnees(fichiers({nom}));
+                depuis.start();
+                QVERIFY(deposer(window(), *donnees));
+            }
+            QTRY_COMPARE(boites->shown.size(), 1);
+        }
+        ::close(ecoute);
+        ::close(maitre);
+
+        QCOMPARE(boites->texts(),
+                 QStringList{QStringLiteral("Impossible de lire le fichier %1\n\nCe n'est pas un "
+                                            "fichier mais %2.")
+                                 .arg(QDir::toNativeSeparators(nom), nature)});
+        QVERIFY2(delai >= 0 && delai < 100, qPrintable(QString::number(delai)));
+        QCOMPARE((autre ? *autre : window()).tablePwm(), TableDeDepart);
         QVERIFY(controller().commands().isEmpty());
     }
 };

@@ -181,29 +181,53 @@ private slots:
         QVERIFY(boxes.shown.isEmpty());
     }
 
-    void aFailedSaveSaysSoAndKeepsTheOldFile()
+    // The reason is the program's own, in French whatever the locale; the system's would be
+    // English in the C locale.
+    void aFailedSaveSaysWhyAndKeepsTheOldFile_data()
     {
+        QTest::addColumn<QString>("cas");
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("a disk that takes a few bytes") << "disque"
+                                                       << "Fichier trop grand pour le système.";
+        QTest::newRow("a read-only file") << "lecture seule"
+                                          << "Permission refusée.";
+    }
+
+    void aFailedSaveSaysWhyAndKeepsTheOldFile()
+    {
+        QFETCH(QString, cas);
+        QFETCH(QString, raison);
         const QString nom = chemin(QStringLiteral("ancien.txt"));
         {
             QFile ancien(nom);
-            QVERIFY(ancien.open(QIODevice::WriteOnly));
+            QVERIFY(ancien.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ancien.write("old");
         }
-        // A disk that takes no more than a few bytes, whoever the user is.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limite{};
-        getrlimit(RLIMIT_FSIZE, &limite);
-        const rlimit avant = limite;
-        limite.rlim_cur = 20;
-        setrlimit(RLIMIT_FSIZE, &limite);
-        sauver(nom);
-        setrlimit(RLIMIT_FSIZE, &avant);
+        if (cas == QLatin1String("disque")) {
+            // A disk that takes no more than a few bytes, whoever the user is.
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limite{};
+            getrlimit(RLIMIT_FSIZE, &limite);
+            const rlimit avant = limite;
+            limite.rlim_cur = 20;
+            setrlimit(RLIMIT_FSIZE, &limite);
+            sauver(nom);
+            setrlimit(RLIMIT_FSIZE, &avant);
+        } else {
+            QVERIFY(QFile::setPermissions(nom, QFile::ReadOwner));
+            {
+                const CommeUnUtilisateur utilisateur;
+                sauver(nom);
+            }
+            QVERIFY(QFile::setPermissions(nom, QFile::ReadOwner | QFile::WriteOwner));
+        }
 
         QCOMPARE(contenu(nom), QByteArray("old"));
-        QCOMPARE(boxes.shown.size(), 1);
-        QVERIFY(
-            boxes.shown[0].text.startsWith(QStringLiteral("Impossible d'enregistrer le fichier %1")
-                                               .arg(QDir::toNativeSeparators(nom))));
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Impossible d'enregistrer le fichier "
+                                                           "%1\n\n%2")
+                                                .arg(QDir::toNativeSeparators(nom), raison)});
+        QCOMPARE(QDir(dossier.path()).entryList({QStringLiteral("ancien.txt*")}, QDir::Files),
+                 QStringList{"ancien.txt"});
     }
 
     // The user typed a name that did not exist; the ".txt" rule turned it into one that does.
