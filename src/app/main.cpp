@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "LigneCommande.h"
 #include "Messages.h"
+#include "NomsFichiers.h"
 #include "Unit1.h"
 
 #include <exception>
@@ -8,7 +9,8 @@
 int main(int argc, char *argv[])
 {
     Application application(argc, argv);
-    const OptionsLancement options = LireLigneCommande(application.arguments());
+    // A table file's name whose bytes are not UTF-8 must still open.
+    const OptionsLancement options = LireLigneCommande(ArgumentsDuProgramme(argc, argv));
     try {
         TForm1 Form1(options);
         Form1.show();

@@ -1,5 +1,7 @@
 #include "DepotFichier.h"
 
+#include "NomsFichiers.h"
+
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -18,9 +20,9 @@ QString FichierUnique(const QDropEvent &glisse)
     if (!(glisse.possibleActions() & Qt::CopyAction) || !donnees || !donnees->hasUrls())
         return {};
     const QList<QUrl> urls = donnees->urls();
-    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+    if (urls.size() != 1)
         return {};
-    const QString chemin = urls.constFirst().toLocalFile();
+    const QString chemin = FichierDeUrl(urls.constFirst());
     return QFileInfo(chemin).isDir() ? QString() : chemin;
 }
 

@@ -3,8 +3,10 @@
 // controller hears nothing of any of it.
 #include "ApplicationTestMain.h"
 #include "Bench.h"
+#include "LigneCommande.h"
 #include "Messages.h"
 #include "ModalBoxes.h"
+#include "NomsFichiers.h"
 #include "table_file.h"
 
 #include <QAbstractItemView>
@@ -499,6 +501,55 @@ private slots:
         QVERIFY2(delai >= 0 && delai < 100, qPrintable(QString::number(delai)));
         QCOMPARE((autre ? *autre : window()).tablePwm(), TableDeDepart);
         QVERIFY(controller().commands().isEmpty());
+    }
+
+    // A name whose bytes are not UTF-8, such as one written in Latin-1 long ago, opens from the
+    // command line and by a drop from a file manager; a box shows it as well as it can.
+    void aNameThatIsNotUtf8Opens()
+    {
+        const QByteArray dossierOctets = QFile::encodeName(dossier.path());
+        const QByteArray nom = dossierOctets + "/\xE9t\xE9.txt";
+        const QByteArray faux = dossierOctets + "/faux\xE9.txt";
+        for (const auto &[octets, contenu] : {std::pair{nom, fichierDeTable(TableSauvee)},
+                                              std::pair{faux, QByteArray("Bonjour")}}) {
+            const int fd =
+                ::open(octets.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, contenu.constData(), static_cast<std::size_t>(contenu.size())),
+                     contenu.size());
+            ::close(fd);
+        }
+
+        QByteArray port = controller().port().toLatin1();
+        QByteArray programme("VeldraPwm"), option("--port"), fichier = nom;
+        char *argv[] = {programme.data(), option.data(), port.data(), fichier.data()};
+        const auto fenetre = demarrer({}, true, LireLigneCommande(ArgumentsDuProgramme(4, argv)));
+        QCOMPARE(fenetre->tablePwm(), TableSauvee);
+        QVERIFY(boites->shown.isEmpty());
+
+        // As a file manager drags it: the name's bytes percent-encoded in a URI list.
+        const auto glisser = [](const QByteArray &octets) {
+            auto *donnees = new QMimeData;
+            donnees->setData(QStringLiteral("text/uri-list"),
+                             "file://" + octets.toPercentEncoding("/") + "\r\n");
+            return donnees;
+        };
+        QScopedPointer<QMimeData> table(glisser(nom));
+        QVERIFY(deposer(window(), *table));
+        QTRY_COMPARE(window().tablePwm(), TableSauvee);
+        QVERIFY(boites->shown.isEmpty());
+
+        QScopedPointer<QMimeData> pasUneTable(glisser(faux));
+        QVERIFY(deposer(window(), *pasUneTable));
+        QTRY_COMPARE(boites->shown.size(), 1);
+        QCOMPARE(boites->shown[0].text,
+                 QStringLiteral("Impossible de lire le fichier %1/faux\uFFFD.txt\n\nLigne 1 : "
+                                "ligne inattendue : ni une entrée « PWMn: valeur » ni la date.")
+                     .arg(dossier.path()));
+        QVERIFY(controller().commands().isEmpty());
+        // Qt could not name them to remove them.
+        QCOMPARE(::unlink(nom.constData()), 0);
+        QCOMPARE(::unlink(faux.constData()), 0);
     }
 };
 
