@@ -1,5 +1,5 @@
-// Any bytes as a table file: the reading answers with the table or with an error on a line the
-// file has, and every table it accepts, saved again, reads back the same.
+// Any bytes as a table file: the reading answers with the table or with a short error on a line
+// the file has, and every table it accepts, saved again, reads back the same.
 #include "table_file.h"
 #include "table_file_reader.h"
 
@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *donnees, std::size_t t
     if (const auto *erreur = std::get_if<ErreurFichierTable>(&lue)) {
         const auto finsDeLigne = std::count_if(octets.begin(), octets.end(),
                                                [](char c) { return c == '\r' || c == '\n'; });
-        if (erreur->ligne < 0 || erreur->ligne > finsDeLigne + 1 || erreur->raison.empty())
+        // Whatever the file holds, the reason fits a box: what it quotes is cut short.
+        if (erreur->ligne < 0 || erreur->ligne > finsDeLigne + 1 || erreur->raison.empty() ||
+            erreur->raison.size() > 80)
             std::abort();
         return 0;
     }

@@ -97,6 +97,16 @@ std::string NomEntree(int index)
     return "PWM" + std::to_string(index);
 }
 
+// What a reason quotes from the file, cut so that a line of thousands of digits still gives a
+// message that fits a box.
+std::string Citation(std::string_view texte)
+{
+    constexpr std::size_t Longueur = 12;
+    if (texte.size() <= Longueur)
+        return std::string(texte);
+    return std::string(texte.substr(0, Longueur - 1)) + "…";
+}
+
 // A line without its surrounding spaces, and not blank: "PWMn: v", or why it is not one.
 std::variant<Entree, std::string> LireEntree(std::string_view ligne)
 {
@@ -109,7 +119,7 @@ std::variant<Entree, std::string> LireEntree(std::string_view ligne)
         return inattendue;
     const std::optional<int> index = Octet(reste.substr(0, chiffres));
     if (!index || *index > 8)
-        return "PWM" + std::string(reste.substr(0, chiffres)) +
+        return Citation("PWM" + std::string(reste.substr(0, chiffres))) +
                " n'existe pas : la table va de PWM0 à PWM8";
     const std::string nom = NomEntree(*index);
 

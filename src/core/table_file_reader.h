@@ -15,7 +15,8 @@ inline constexpr std::size_t TailleMaxFichierTable = 64 * 1024;
 struct ErreurFichierTable {
     // The faulty line, counted from 1, or 0 when the fault lies with the file as a whole.
     int ligne;
-    // What is wrong, in French (UTF-8), without a capital or a full stop.
+    // What is wrong, in French (UTF-8), without a capital or a full stop; what it quotes from
+    // the file is cut short.
     std::string raison;
 
     bool operator==(const ErreurFichierTable &) const = default;

@@ -298,6 +298,9 @@ private slots:
         QTest::newRow("no table") << "vide.txt" << QByteArray() << "Le fichier est vide.";
         QTest::newRow("1 GiB") << "grand.txt" << QByteArray()
                                << "Le fichier dépasse 64 Kio : ce n'est pas une table PWM.";
+        QTest::newRow("a 60,000-digit index")
+            << "long.txt" << QByteArray("PWM8: 255\nPWM" + QByteArray(60000, '1') + ": 1\n")
+            << "Ligne 2 : PWM11111111… n'existe pas : la table va de PWM0 à PWM8.";
     }
 
     void anUnreadableFileChangesNothing()
