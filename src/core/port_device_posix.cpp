@@ -76,12 +76,25 @@ std::optional<dev_t> TerminalDeControle()
     return makedev((numero >> 8) & 0xfffu, (numero & 0xffu) | ((numero >> 12) & 0xfff00u));
 }
 
+// Whether one of the program's standard streams is the character device `numero`: a program
+// started without a controlling terminal (setsid) may still write to one.
+bool FluxStandard(dev_t numero)
+{
+    for (const int flux : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat etat {
+        };
+        if (fstat(flux, &etat) == 0 && S_ISCHR(etat.st_mode) && etat.st_rdev == numero)
+            return true;
+    }
+    return false;
+}
+
 bool PeripheriqueAdmis(dev_t numero, const std::string &racineSysfs)
 {
-    // Opening one's own terminal by its pts name would write the probe into it and leave it
-    // raw; /dev/tty is refused by the sysfs rule already.
+    // Opening the terminal the program writes to by its pts name would write the probe into it
+    // and leave it raw; /dev/tty is refused by the sysfs rule already.
     const auto terminal = TerminalDeControle();
-    if (!terminal || (*terminal != 0 && *terminal == numero))
+    if (!terminal || (*terminal != 0 && *terminal == numero) || FluxStandard(numero))
         return false;
     const unsigned majeur = major(numero);
     return (majeur >= PremierMajeurPts && majeur <= DernierMajeurPts) ||

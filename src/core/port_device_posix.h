@@ -1,6 +1,7 @@
 // Which device a port name leads to on Linux, found before any device is opened: a name
 // under /dev is only ever opened read-write when it leads to a serial port or to the slave side
-// of a pseudo-terminal, never to the program's own terminal or to any other device or file.
+// of a pseudo-terminal, never to a terminal the program writes to or to any other device or
+// file.
 #pragma once
 
 #include <string>
@@ -9,8 +10,8 @@
 // followed, or -1. It is given only for a name that NomPortAdmis accepts, reached without
 // passing through /proc's descriptor links, ending under /dev on a character device that is a
 // serial port with a device behind it (the rule of the port list, under `racineSysfs`) or a
-// pseudo-terminal's slave side, and that is not the program's controlling terminal. The
-// caller closes it.
+// pseudo-terminal's slave side, and that is neither the program's controlling terminal nor
+// the terminal of one of its standard streams. The caller closes it.
 int TrouverPortSerie(const char *nom, const std::string &racineSysfs = "/sys");
 
 // The device that TrouverPortSerie finds, opened read-write, never as the controlling terminal,

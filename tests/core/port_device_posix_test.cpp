@@ -1,7 +1,8 @@
 // What a port name may lead to: only a serial port or the slave side of a pseudo-terminal is
 // opened, and a name refused is refused before anything is opened read-write. The cases use the
 // machine's own /dev, a folder of the test's own there with device nodes that nothing else
-// opens (watched for any open), and the simulated controller's pseudo-terminal.
+// opens (watched for any open), and the simulated controller's pseudo-terminal; some run in a
+// child of their own, in a session without a terminal.
 #include "Reception.h"
 #include "Simulateur.h"
 #include "port_device_posix.h"
@@ -314,5 +315,90 @@ TEST_F(PeripheriqueDePort, TheControllingTerminalIsRefusedByEveryName)
     EXPECT_EQ(apres.c_lflag, avant.c_lflag);
     EXPECT_EQ(cfgetospeed(&apres), cfgetospeed(&avant));
 }
+
+// A program started in a session of its own (setsid) has no controlling terminal, but its
+// standard streams may still be on one: that terminal is refused by its name and by the
+// stream's, nothing reaches it and its settings stay. With no stream on it, it is a port like
+// any other.
+struct CasFlux {
+    const char *nom;
+    int flux; // -1: none
+    std::vector<std::string> nomsDuFlux;
+    int acceptes;
+};
+
+void PrintTo(const CasFlux &cas, std::ostream *os)
+{
+    *os << cas.nom;
+}
+
+class FluxStandard : public ::testing::TestWithParam<CasFlux>
+{
+};
+
+TEST_P(FluxStandard, TheTerminalOfAStandardStreamIsRefusedWithoutAControllingTerminal)
+{
+    const CasFlux &cas = GetParam();
+    PseudoTerminal pty;
+    ASSERT_GE(pty.esclave, 0);
+    termios avant{};
+    ASSERT_EQ(tcgetattr(pty.esclave, &avant), 0);
+
+    const pid_t enfant = fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        if (setsid() < 0)
+            _exit(100);
+        const int terminal = open(pty.chemin.c_str(), O_RDWR | O_NOCTTY);
+        if (terminal < 0 || (cas.flux >= 0 && dup2(terminal, cas.flux) < 0))
+            _exit(101);
+        // No controlling terminal: /dev/tty leads nowhere.
+        if (open("/dev/tty", O_RDWR | O_NOCTTY) >= 0)
+            _exit(102);
+        std::vector<std::string> noms = cas.nomsDuFlux;
+        noms.push_back(pty.Nom());
+        PortSerie port;
+        int acceptes = 0;
+        for (const std::string &nom : noms) {
+            const int trouve = TrouverPortSerie(nom.c_str());
+            if (trouve >= 0) {
+                close(trouve);
+                ++acceptes;
+            }
+            if (port.OuvrirPort(nom.c_str(), 9600, 8, PariteAucune, UnBitStop) == PortOk) {
+                port.EcrirePort("#:ZPA2#", 7);
+                port.FermerPort();
+                ++acceptes;
+            }
+        }
+        _exit(acceptes);
+    }
+    int statut = 0;
+    ASSERT_EQ(waitpid(enfant, &statut, 0), enfant);
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), cas.acceptes);
+
+    const std::string recu = RecevoirSur(pty.maitre, SIZE_MAX, 50ms);
+    if (cas.acceptes == 0) {
+        EXPECT_EQ(recu, "");
+        termios apres{};
+        ASSERT_EQ(tcgetattr(pty.esclave, &apres), 0);
+        EXPECT_EQ(apres.c_iflag, avant.c_iflag);
+        EXPECT_EQ(apres.c_oflag, avant.c_oflag);
+        EXPECT_EQ(apres.c_cflag, avant.c_cflag);
+        EXPECT_EQ(apres.c_lflag, avant.c_lflag);
+    } else {
+        EXPECT_EQ(recu, "#:ZPA2#");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, FluxStandard,
+                         ::testing::Values(CasFlux{"stdin", STDIN_FILENO, {"stdin", "fd/0"}, 0},
+                                           CasFlux{"stdout", STDOUT_FILENO, {"stdout", "fd/1"}, 0},
+                                           CasFlux{"stderr", STDERR_FILENO, {"stderr", "fd/2"}, 0},
+                                           CasFlux{"none", -1, {}, 2}),
+                         [](const ::testing::TestParamInfo<CasFlux> &info) {
+                             return std::string(info.param.nom);
+                         });
 
 } // namespace
