@@ -39,10 +39,11 @@ int TrouverSansOuvrir(const std::string &chemin)
     comment.flags = O_PATH | O_CLOEXEC;
     comment.resolve = RESOLVE_NO_MAGICLINKS;
     const long fd = syscall(SYS_openat2, AT_FDCWD, chemin.c_str(), &comment, sizeof comment);
-    if (fd >= 0 || errno != ENOSYS)
+    if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
         return static_cast<int>(fd);
-    // Kernels before 5.6: a descriptor link is followed, and what it leads to still has to pass
-    // every check below.
+    // Kernels before 5.6 answer ENOSYS, and container and sandbox filters commonly EPERM for a
+    // call they do not know: a descriptor link is then followed, and what it leads to still has
+    // to pass every check below.
     return open(chemin.c_str(), O_PATH | O_CLOEXEC);
 }
 

@@ -2,7 +2,7 @@
 // opened, and a name refused is refused before anything is opened read-write. The cases use the
 // machine's own /dev, a folder of the test's own there with device nodes that nothing else
 // opens (watched for any open), and the simulated controller's pseudo-terminal; some run in a
-// child of their own, in a session without a terminal.
+// child of their own, in a session without a terminal or under a system-call filter.
 #include "Reception.h"
 #include "Simulateur.h"
 #include "port_device_posix.h"
@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,10 +22,16 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/openat2.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -399,6 +407,101 @@ INSTANTIATE_TEST_SUITE_P(Sessions, FluxStandard,
                                            CasFlux{"none", -1, {}, 2}),
                          [](const ::testing::TestParamInfo<CasFlux> &info) {
                              return std::string(info.param.nom);
+                         });
+
+#if defined(__x86_64__)
+constexpr std::uint32_t ArchitectureNative = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr std::uint32_t ArchitectureNative = AUDIT_ARCH_AARCH64;
+#else
+constexpr std::uint32_t ArchitectureNative = 0;
+#endif
+
+// Has the calling thread's openat2 answer `erreur` without running, as a container's or a
+// sandbox's filter answers a call it does not know.
+bool SansOpenat2(int erreur)
+{
+    sock_filter filtre[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ArchitectureNative, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K,
+                 SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(erreur) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog programme{static_cast<unsigned short>(std::size(filtre)), filtre};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programme) != 0)
+        return false;
+    open_how comment{};
+    comment.flags = O_PATH | O_CLOEXEC;
+    return syscall(SYS_openat2, AT_FDCWD, "/dev/null", &comment, sizeof comment) == -1 &&
+           errno == erreur;
+}
+
+class SansAppelOpenat2 : public ::testing::TestWithParam<int>
+{
+};
+
+// Without openat2 the port still opens and talks, and what was refused is refused all the same:
+// the devices that are no port, names that lead out of /dev, and the terminal of a standard
+// stream.
+TEST_P(SansAppelOpenat2, APortOpensAndWhatWasRefusedStaysRefused)
+{
+    if (ArchitectureNative == 0)
+        GTEST_SKIP() << "no system-call filter written for this architecture";
+    Simulateur sim({});
+    PseudoTerminal pty;
+    ASSERT_GE(pty.esclave, 0);
+
+    const pid_t enfant = fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        if (dup2(pty.esclave, STDIN_FILENO) < 0)
+            _exit(100);
+        if (!SansOpenat2(GetParam()))
+            _exit(101);
+        PortSerie port;
+        const auto ouvrir = [&port](const std::string &nom) {
+            return port.OuvrirPort(nom.c_str(), 9600, 8, PariteAucune, UnBitStop);
+        };
+        int fautes = 0;
+        if (ouvrir(sim.port) != PortOk || port.EcrirePort("#\x06", 2) != PortOk)
+            ++fautes;
+        std::string recu;
+        const auto limite = std::chrono::steady_clock::now() + 2s;
+        while (recu.empty() && std::chrono::steady_clock::now() < limite) {
+            char octet = 0;
+            std::int32_t recus = 0;
+            port.LirePort(&octet, 1, &recus);
+            recu.append(&octet, static_cast<std::size_t>(recus));
+            std::this_thread::sleep_for(2ms);
+        }
+        port.FermerPort();
+        if (recu != "P")
+            ++fautes;
+        const std::string refuses[] = {"tty",   "console", "ptmx",   "pts/ptmx",
+                                       "null",  "tty1",    "shm",    "../etc/passwd",
+                                       "stdin", "fd/0",    pty.Nom()};
+        for (const std::string &nom : refuses) {
+            if (TrouverPortSerie(nom.c_str()) >= 0 || ouvrir(nom) == PortOk)
+                ++fautes;
+            port.FermerPort();
+        }
+        _exit(fautes);
+    }
+    int statut = 0;
+    ASSERT_EQ(waitpid(enfant, &statut, 0), enfant);
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 0);
+    EXPECT_EQ(RecevoirSur(pty.maitre, SIZE_MAX, 50ms), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Filtres, SansAppelOpenat2, ::testing::Values(EPERM, ENOSYS),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(info.param == EPERM ? "EPERM" : "ENOSYS");
                          });
 
 } // namespace
