@@ -95,6 +95,14 @@ std::uint8_t PortSerie::OuvrirPort(const char *nom, std::int32_t vitesse, std::u
                     FILE_FLAG_WRITE_THROUGH | FILE_FLAG_NO_BUFFERING, nullptr);
     if (poignee == INVALID_HANDLE_VALUE)
         return connexion_->etat = PortAbsent;
+    // "\\.\" reaches any device, a named pipe or a disk as well: only one that answers as a
+    // serial port is held.
+    DCB actuels{};
+    actuels.DCBlength = sizeof(DCB);
+    if (!GetCommState(poignee, &actuels)) {
+        CloseHandle(poignee);
+        return connexion_->etat = PortAbsent;
+    }
     connexion_->poignee = poignee;
 
     PurgeComm(poignee, PurgeEntree);

@@ -260,11 +260,15 @@ TEST_F(LiaisonWin32, NamesThatAreNoPortFailToOpenAndHoldNothing)
     // A file the open could reach through "\\.\" if the name were not checked.
     const std::string fichier = "C:\\veldra-pas-un-port.txt";
     std::ofstream(fichier) << "pas un port\n";
+    // A named pipe and a device that "\\.\" reaches: they open, but answer as no serial port.
+    const std::string tube = "pipe\\veldra-" + std::to_string(GetCurrentProcessId());
+    const HANDLE serveur =
+        CreateNamedPipeA(("\\\\.\\" + tube).c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
+                         PIPE_UNLIMITED_INSTANCES, 512, 512, 0, nullptr);
+    ASSERT_NE(serveur, INVALID_HANDLE_VALUE);
     const std::string noms[] = {
         "COM77", // no such device
-        "",
-        fichier,
-        portCourt + "\\..\\" + portCourt,
+        "",      fichier, portCourt + "\\..\\" + portCourt, tube, "NUL",
     };
     for (const std::string &nom : noms) {
         SCOPED_TRACE(nom);
@@ -277,6 +281,7 @@ TEST_F(LiaisonWin32, NamesThatAreNoPortFailToOpenAndHoldNothing)
         EXPECT_EQ(recus, 42);
         port.FermerPort();
     }
+    CloseHandle(serveur);
     DeleteFileA(fichier.c_str());
 }
 
