@@ -20,7 +20,8 @@ namespace
 constexpr DWORD PurgeEntree = PURGE_RXABORT | PURGE_RXCLEAR;
 
 // The controller's line: DTR and RTS on, no flow control of any kind, no parity checking, and
-// transfers ended after a line error until LirePort clears it. The flags make the word 0x5091.
+// transfers ended after a line error until LirePort, or an exchange's first write, clears it.
+// The flags make the word 0x5091.
 DCB ReglagesFixes()
 {
     DCB dcb{};
@@ -65,6 +66,8 @@ struct PortSerie::Connexion {
     DWORD vitesse = CBR_9600; // the line's rate, as the driver holds it
     // A write failed since the open: bytes may be stuck in the driver's queue.
     bool ecritureEchouee = false;
+    // No write yet since the open: a line error left from before must be cleared first.
+    bool premiereEcriture = true;
 };
 
 PortSerie::PortSerie() : connexion_(std::make_unique<Connexion>()) {}
@@ -104,6 +107,7 @@ std::uint8_t PortSerie::OuvrirPort(const char *nom, std::int32_t vitesse, std::u
         return connexion_->etat = PortAbsent;
     }
     connexion_->poignee = poignee;
+    connexion_->premiereEcriture = true;
 
     PurgeComm(poignee, PurgeEntree);
 
@@ -136,6 +140,12 @@ std::uint8_t PortSerie::EcrirePort(const void *octets, std::int32_t nombre)
     connexion_->etat = PortOk;
     if (nombre < 0)
         return connexion_->etat = PortEcritureEchouee;
+    // With abort on error, one framing or overrun error since the last read (the controller's
+    // noise, or the previous user's) would fail every write until the next read clears it.
+    if (std::exchange(connexion_->premiereEcriture, false)) {
+        DWORD erreurs = 0;
+        ClearCommError(connexion_->poignee, &erreurs, nullptr);
+    }
     // A write the driver ended at its timeout succeeds with fewer bytes written.
     DWORD ecrits = 0;
     BornerEcriture(connexion_->poignee, connexion_->vitesse, nombre);
