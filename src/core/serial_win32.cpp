@@ -1,6 +1,7 @@
 // The serial link on Windows, over the Win32 communications calls. A write that the line has
-// not taken within the bytes' time on the wire and half a second fails, so that an adapter that
-// stopped never holds the window.
+// not taken within the bytes' time on the wire and half a second fails, and the close waits for
+// what the driver still holds no longer than its time on the wire and half a second, so that an
+// adapter that stopped never holds the window.
 #include "serial.h"
 #include "serial_name.h"
 #include "serial_timing.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace
@@ -56,6 +58,33 @@ void BornerEcriture(HANDLE poignee, DWORD vitesse, std::int32_t nombre)
     delais.ReadIntervalTimeout = MAXDWORD;
     delais.WriteTotalTimeoutConstant = static_cast<DWORD>(duree.count());
     SetCommTimeouts(poignee, &delais);
+}
+
+// Waits until the driver has sent what it holds, or until what it held when asked has had its
+// time on the wire and the margin; false when bytes are still there then. Not FlushFileBuffers:
+// it has no time limit, and a driver that keeps the bytes, such as a USB adapter that stopped
+// sending, would hold the window for good. The queue empties at the line's rate, so it is looked
+// at again when what it holds should be out. A driver that does not tell is not waited for.
+bool SortieVidee(HANDLE poignee, DWORD vitesse)
+{
+    using Horloge = std::chrono::steady_clock;
+    DWORD erreurs = 0;
+    COMSTAT etat{};
+    if (!ClearCommError(poignee, &erreurs, &etat))
+        return true;
+    const auto debit = static_cast<std::int32_t>(vitesse);
+    const auto echeance = Horloge::now() + DureeSurLaLigne(etat.cbOutQue, debit) + MargeEcriture;
+    while (etat.cbOutQue > 0) {
+        const auto maintenant = Horloge::now();
+        if (maintenant >= echeance)
+            return false;
+        const auto pause = std::max<Horloge::duration>(DureeSurLaLigne(etat.cbOutQue, debit),
+                                                       std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::min<Horloge::duration>(pause, echeance - maintenant));
+        if (!ClearCommError(poignee, &erreurs, &etat))
+            return true;
+    }
+    return true;
 }
 
 } // namespace
@@ -181,12 +210,11 @@ void PortSerie::FermerPort()
 {
     if (connexion_->poignee == nullptr)
         return;
-    // The commands written must reach the line before the port is let go; after a failed write
-    // what is left would not go out, and waiting for it could last for good.
-    if (std::exchange(connexion_->ecritureEchouee, false))
+    // The commands written must reach the line before the port is let go; after a failed write,
+    // or once the wait for the rest is over, what is left would not go out.
+    if (std::exchange(connexion_->ecritureEchouee, false) ||
+        !SortieVidee(connexion_->poignee, connexion_->vitesse))
         PurgeComm(connexion_->poignee, PURGE_TXABORT | PURGE_TXCLEAR);
-    else
-        FlushFileBuffers(connexion_->poignee);
     CloseHandle(connexion_->poignee);
     connexion_->poignee = nullptr;
 }

@@ -148,6 +148,11 @@ TEST_F(LiaisonWin32, TheControllerReceivesExactlyTheBytesWritten)
         EXPECT_EQ(Ecrire(octets), PortOk) << ligne;
         prevues.push_back(ligne);
     }
+    // The close waits for what the driver still holds no longer than its time on the wire and
+    // half a second, and what was written still arrives.
+    const auto avant = Horloge::now();
+    port.FermerPort();
+    EXPECT_LT(Horloge::now() - avant, 500ms);
     EXPECT_EQ(NouvellesLignes(debut, prevues.size()), prevues);
 }
 
