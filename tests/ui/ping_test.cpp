@@ -72,6 +72,13 @@ private:
 
 } // namespace
 
+// Under AddressSanitizer: Qt's X11 keyboard set-up (libxkbcommon-x11) hands strndup a buffer
+// that is not zero-terminated, which the strict string checks read past, in a system library.
+extern "C" const char *__asan_default_options()
+{
+    return "intercept_strndup=0";
+}
+
 class PingTest : public QObject
 {
     Q_OBJECT
