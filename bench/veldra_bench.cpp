@@ -3,6 +3,7 @@
 // hit test, a refresh of the three views, one drag move in mode 1 from the mouse event to the
 // written entry, and a whole-table write beyond its wait. Prints figures, asserts nothing.
 #include "Application.h"
+#include "FermeBoites.h"
 #include "Horloge.h"
 #include "Simulator.h"
 #include "WindowHelpers.h"
@@ -21,20 +22,6 @@ namespace
 // The transfers' waits shortened as in the tests, so that a write takes a tenth of a second.
 constexpr int DiviseurDesAttentes = 20;
 constexpr auto AttenteDuneEcriture = std::chrono::milliseconds(2000 / DiviseurDesAttentes);
-
-// Answers every message box as soon as it shows, as a user would, but without waiting.
-class FermeBoites : public QObject
-{
-protected:
-    bool eventFilter(QObject *objet, QEvent *evenement) override
-    {
-        if (auto *boite = qobject_cast<QMessageBox *>(objet);
-            boite && evenement->type() == QEvent::Show)
-            QMetaObject::invokeMethod(boite->button(QMessageBox::Ok), &QPushButton::click,
-                                      Qt::QueuedConnection);
-        return false;
-    }
-};
 
 struct Banc {
     Banc() { choisirPort(*fenetre, controleur.port()); }

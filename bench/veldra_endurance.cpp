@@ -11,6 +11,7 @@
 //   veldra-endurance [glisser|lecture|absent|defauts] [EXCHANGES [EVERY]]
 //                    (glisser, 20000, 1000)
 #include "Application.h"
+#include "FermeBoites.h"
 #include "Horloge.h"
 #include "Simulator.h"
 #include "WindowHelpers.h"
@@ -27,20 +28,6 @@
 
 namespace
 {
-
-// Answers every message box as soon as it shows, as a user would, but without waiting.
-class FermeBoites : public QObject
-{
-protected:
-    bool eventFilter(QObject *objet, QEvent *evenement) override
-    {
-        if (auto *boite = qobject_cast<QMessageBox *>(objet);
-            boite && evenement->type() == QEvent::Show)
-            QMetaObject::invokeMethod(boite->button(QMessageBox::Ok), &QPushButton::click,
-                                      Qt::QueuedConnection);
-        return false;
-    }
-};
 
 long KioResidents()
 {
