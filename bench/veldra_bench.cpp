@@ -5,7 +5,7 @@
 #include "Application.h"
 #include "FermeBoites.h"
 #include "Horloge.h"
-#include "Simulator.h"
+#include "Simulateur.h"
 #include "WindowHelpers.h"
 
 #include <QMessageBox>
@@ -24,9 +24,9 @@ constexpr int DiviseurDesAttentes = 20;
 constexpr auto AttenteDuneEcriture = std::chrono::milliseconds(2000 / DiviseurDesAttentes);
 
 struct Banc {
-    Banc() { choisirPort(*fenetre, controleur.port()); }
+    Banc() { choisirPort(*fenetre, portDe(controleur)); }
 
-    Simulator controleur;
+    Simulateur controleur;
     std::unique_ptr<TForm1> fenetre = demarrer();
 };
 

@@ -13,7 +13,7 @@
 #include "Application.h"
 #include "FermeBoites.h"
 #include "Horloge.h"
-#include "Simulator.h"
+#include "Simulateur.h"
 #include "WindowHelpers.h"
 
 #include <QMessageBox>
@@ -67,10 +67,10 @@ int main(int argc, char *argv[])
     FermeBoites fermeBoites;
     application.installEventFilter(&fermeBoites);
 
-    Simulator controleur;
+    Simulateur controleur;
     const auto fenetre = demarrer();
     choisirPort(*fenetre,
-                genre == "absent" ? QStringLiteral("ttyVELDRA-absent") : controleur.port());
+                genre == "absent" ? QStringLiteral("ttyVELDRA-absent") : portDe(controleur));
     PwmChart *courbe = chart(*fenetre);
     if (genre != "lecture") {
         for (const auto &point : courbe->points())
@@ -95,8 +95,8 @@ int main(int argc, char *argv[])
         auto *ecriture = control<QPushButton>(*fenetre, QStringLiteral("ButtonEcriture"));
         long n = 0;
         for (long cycle = 0; n < echanges; ++cycle) {
-            Simulator fautif(defauts[static_cast<qsizetype>(cycle) % defauts.size()]);
-            choisirPort(*fenetre, fautif.port());
+            Simulateur fautif(optionsDe(defauts[static_cast<qsizetype>(cycle) % defauts.size()]));
+            choisirPort(*fenetre, portDe(fautif));
             lecture->click();
             ecriture->click();
             for (const auto &point : courbe->points())
@@ -122,6 +122,6 @@ int main(int argc, char *argv[])
             Mesurer(n);
     }
     std::printf("the controller received %lld commands\n",
-                static_cast<long long>(controleur.commands().size()));
+                static_cast<long long>(commandesRecues(controleur).size()));
     return 0;
 }

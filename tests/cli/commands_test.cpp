@@ -218,7 +218,7 @@ TEST_F(Commandes, LireReadsAsLectureVdAndWritesTheBytesOfSauvegarder)
 
 TEST_F(Commandes, LireIntoAFileFollowsTheTxtRuleAndReplacesSafely)
 {
-    Simulateur sim({});
+    Simulateur sim;
     const std::string octets = Fichier(TableDuSimulateur);
 
     // A name without ".txt" gets it; the file named is not made.
@@ -244,7 +244,7 @@ TEST_F(Commandes, LireIntoAFileFollowsTheTxtRuleAndReplacesSafely)
 
 TEST_F(Commandes, LireLeavesAloneAFileThatTheTxtRuleLedToAndSendsNothing)
 {
-    Simulateur sim({});
+    Simulateur sim;
     Ecrire("autre.txt", "ancienne");
     const Execution execution = Lancer(Pour(Commande::Lire, sim.port, Chemin("autre.dat")));
     EXPECT_EQ(execution.code, codes::Fichier);
@@ -259,7 +259,7 @@ TEST_F(Commandes, LireLeavesAloneAFileThatTheTxtRuleLedToAndSendsNothing)
 
 TEST_F(Commandes, LireThatCannotSaveSaysWhyAfterTheRead)
 {
-    Simulateur sim({});
+    Simulateur sim;
     const std::string nom = Chemin("absent/table.txt");
     const Execution execution = Lancer(Pour(Commande::Lire, sim.port, nom));
     EXPECT_EQ(execution.code, codes::Fichier);
@@ -308,7 +308,7 @@ TEST_F(Commandes, EcrireSendsTheFileAsEcritureVd)
 
 TEST_F(Commandes, EcrireTakesTheStandardInputAndAFileEditedByHand)
 {
-    Simulateur sim({});
+    Simulateur sim;
     EXPECT_EQ(Lancer(Pour(Commande::Ecrire, sim.port, "-"), Fichier(TableDuFichier)).code,
               codes::Succes);
     const std::string aLaMain = "PWM0: 1\nPWM1: 2\nPWM2: 3\nPWM3: 4\nPWM4:64\n"
@@ -337,7 +337,7 @@ TEST_F(Commandes, AFileThatIsNoTableIsRefusedAndNothingIsSent)
          "Il manque la ligne de PWM0."},
         {"empty", "", "Le fichier est vide."},
     };
-    Simulateur sim({});
+    Simulateur sim;
     for (const CasFichier &c : cas) {
         SCOPED_TRACE(c.nom);
         const std::string fichier = Ecrire("refuse.txt", c.octets);
@@ -433,7 +433,7 @@ TEST_F(Commandes, ModesAndLinearisationSendWhatTheWindowSends)
     };
     for (CasMode c : cas) {
         SCOPED_TRACE(c.journal.front());
-        Simulateur sim({});
+        Simulateur sim;
         c.demande.port = sim.port;
         const Execution execution = Lancer(c.demande);
         EXPECT_EQ(execution.code, codes::Succes);

@@ -336,7 +336,7 @@ TEST_F(Programme, LireThenEcrireOfTheSameFileLeavesTheTableAsItWasAndVerifierSuc
 TEST_F(Programme, LireWritesTheTableFileToTheStandardOutputAndNoProgressToARedirectedError)
 {
     ExigerSimulateur();
-    Simulateur sim({});
+    Simulateur sim;
     const std::time_t debut = std::time(nullptr);
     const Execution execution = Lancer({"lire", "--port", sim.port});
     EXPECT_EQ(execution.code, codes::Succes);
@@ -403,7 +403,7 @@ TEST_F(Programme, AWriteThatTheLineDoesNotTakeIsTold)
 TEST_F(Programme, AFileThatIsNoTableSendsNothing)
 {
     ExigerSimulateur();
-    Simulateur sim({});
+    Simulateur sim;
     const Execution execution = Lancer({"ecrire", "--port", sim.port, "-"}, "PWM9: 1\n");
     EXPECT_EQ(execution.code, codes::Fichier);
     EXPECT_EQ(execution.erreurs,
@@ -416,7 +416,7 @@ TEST_F(Programme, AFileThatIsNoTableSendsNothing)
 TEST_F(Programme, ModePwm0SendsTheModeThenTheLinearisation)
 {
     ExigerSimulateur();
-    Simulateur sim({});
+    Simulateur sim;
     const Execution execution = Lancer({"mode", "--port", sim.port, "pwm0"});
     EXPECT_EQ(execution.code, codes::Succes);
     EXPECT_EQ(execution.sortie + execution.erreurs, "");

@@ -46,6 +46,12 @@ const std::vector<AttenteVue> AttentesDEcriture{{MotifAttente::ReponseSonde, 200
 class Echanges : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        if (Simulateur::Programme() == nullptr)
+            GTEST_SKIP() << "no simulated controller here: scripts/test-windows.sh gives it";
+    }
+
     echanges::Attendre Attendre()
     {
         return [this](const echanges::Attente &a) {
@@ -142,7 +148,7 @@ TEST_F(Echanges, APortThatDoesNotOpenSendsNothingAndWaitsForNothing)
 
 TEST_F(Echanges, AWriteSendsTheNineEntriesAndLeavesThePortHeldForTheCaller)
 {
-    Simulateur sim({});
+    Simulateur sim;
     const auto ecrite = echanges::EcrireTable(port, sim.port, TableEcrite, Attendre());
     EXPECT_EQ(ecrite.issue, Issue::Faite);
     EXPECT_EQ(ecrite.prises,
@@ -185,7 +191,7 @@ TEST_F(Echanges, AWriteWhoseLineStopsTellsWhichCommandsWereTaken)
 
 TEST_F(Echanges, OneCommandInAnExchangeOfItsOwn)
 {
-    Simulateur sim({});
+    Simulateur sim;
     const auto resultat = echanges::EnvoyerCommande(port, sim.port, "#:ZP 4 61#");
     EXPECT_TRUE(resultat.portOuvert);
     EXPECT_TRUE(resultat.prise);
@@ -212,7 +218,7 @@ TEST_F(Echanges, ModesAndTheLinearisationThatFollowsPwm0AndPwm8)
     };
     for (const auto &c : cas) {
         SCOPED_TRACE(c.mode);
-        Simulateur sim({});
+        Simulateur sim;
         std::size_t exchanges = 0;
         const auto resultat = echanges::ChoisirMode(port, sim.port, c.mode, c.linearisationActive,
                                                     [&](const echanges::ResultatCommande &r) {

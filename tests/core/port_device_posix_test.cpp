@@ -233,7 +233,7 @@ TEST_F(PeripheriqueDePort, RefusedNamesOpenNothingReadWrite)
 
 TEST_F(PeripheriqueDePort, APseudoTerminalIsReachedByItsNameAndThroughLinks)
 {
-    Simulateur sim({});
+    Simulateur sim;
     ASSERT_EQ(sim.port.rfind("pts/", 0), 0u) << sim.port;
     const std::vector<std::string> noms = {
         sim.port,
@@ -452,7 +452,7 @@ TEST_P(SansAppelOpenat2, APortOpensAndWhatWasRefusedStaysRefused)
 {
     if (ArchitectureNative == 0)
         GTEST_SKIP() << "no system-call filter written for this architecture";
-    Simulateur sim({});
+    Simulateur sim;
     PseudoTerminal pty;
     ASSERT_GE(pty.esclave, 0);
 

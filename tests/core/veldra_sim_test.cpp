@@ -53,7 +53,7 @@ protected:
 
 TEST_F(SimulateurDeControleur, AnswersReadsAndWritesOfTheTableAndLogsEveryCommand)
 {
-    Simulateur sim({});
+    Simulateur sim;
     ASSERT_EQ(sim.port.rfind("pts/", 0), 0u) << sim.port;
     const std::string table = "0 10 20 40 60 110 160 200 255#";
 

@@ -2,7 +2,7 @@
 // simulated controller of its own.
 #pragma once
 
-#include "Simulator.h"
+#include "Simulateur.h"
 #include "WindowHelpers.h"
 
 #include <QObject>
@@ -10,12 +10,13 @@
 #include <optional>
 
 struct Bench {
-    explicit Bench(const QStringList &options = {}) : controller(options), window(demarrer())
+    explicit Bench(const QStringList &options = {})
+        : controller(optionsDe(options)), window(demarrer())
     {
-        choisirPort(*window, controller.port());
+        choisirPort(*window, portDe(controller));
     }
 
-    Simulator controller;
+    Simulateur controller;
     std::unique_ptr<TForm1> window;
 };
 
@@ -26,7 +27,7 @@ class BenchTest : public QObject
 
 protected:
     TForm1 &window() { return *bench->window; }
-    Simulator &controller() { return bench->controller; }
+    Simulateur &controller() { return bench->controller; }
 
     std::optional<Bench> bench;
 

@@ -1,6 +1,7 @@
 // Reaching the main window's controls by their names, and starting it as the program does.
 #pragma once
 
+#include "Simulateur.h"
 #include "Unit1.h"
 
 #include <QComboBox>
@@ -9,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 inline const TableauPwm TableDeDepart{0, 10, 20, 40, 60, 110, 160, 200, 255};
 
@@ -64,4 +67,28 @@ inline TableauPwm tableAffichee(QWidget &window)
     for (int i = 0; i < 9; ++i)
         shown[i] = static_cast<std::uint8_t>(edit(window, i)->text().toInt());
     return shown;
+}
+
+// The simulated controller's port, as typed into the port box.
+inline QString portDe(const Simulateur &controleur)
+{
+    return QString::fromStdString(controleur.port);
+}
+
+// Every command the simulated controller received so far, one per line as it logs them.
+inline QStringList commandesRecues(const Simulateur &controleur)
+{
+    QStringList lignes;
+    for (const std::string &ligne : controleur.Journal())
+        if (!ligne.empty())
+            lignes << QString::fromLatin1(ligne.data(), static_cast<qsizetype>(ligne.size()));
+    return lignes;
+}
+
+inline std::vector<std::string> optionsDe(const QStringList &options)
+{
+    std::vector<std::string> liste;
+    for (const QString &option : options)
+        liste.push_back(option.toStdString());
+    return liste;
 }

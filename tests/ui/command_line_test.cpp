@@ -4,7 +4,7 @@
 #include "Horloge.h"
 #include "LigneCommande.h"
 #include "ModalBoxes.h"
-#include "Simulator.h"
+#include "Simulateur.h"
 #include "WindowHelpers.h"
 
 #include <QComboBox>
@@ -104,16 +104,15 @@ private slots:
     void thePortNamedOnTheCommandLineIsTheOneTheFirstReadUses()
     {
         horloge_pour_tests::diviserLesAttentes(20);
-        Simulator controller(
-            {QStringLiteral("--table"), QStringLiteral("5 15 25 35 45 55 65 75 85")});
+        Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
         const int listed =
             demarrer()->findChild<QComboBox *>(QStringLiteral("ComboBoxPort"))->count();
 
-        const auto window = demarrer({}, true, avecPort(controller.port()));
+        const auto window = demarrer({}, true, avecPort(portDe(controller)));
         auto *box = control<QComboBox>(*window, QStringLiteral("ComboBoxPort"));
         QCOMPARE(box->count(), listed);
-        QCOMPARE(box->currentText(), controller.port());
-        QCOMPARE(QString::fromStdString(window->nomPort()), controller.port());
+        QCOMPARE(box->currentText(), portDe(controller));
+        QCOMPARE(QString::fromStdString(window->nomPort()), portDe(controller));
 
         ModalBoxes boxes;
         QTest::mouseClick(control<QPushButton>(*window, QStringLiteral("ButtonLecture")),

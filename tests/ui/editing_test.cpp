@@ -5,7 +5,7 @@
 #include "ApplicationTestMain.h"
 #include "Horloge.h"
 #include "ModalBoxes.h"
-#include "Simulator.h"
+#include "Simulateur.h"
 #include "WindowHelpers.h"
 #include "table_file.h"
 
@@ -293,9 +293,9 @@ private slots:
         QFETCH(QStringList, commandes);
         QFETCH(QStringList, messages);
 
-        Simulator simule(options);
+        Simulateur simule(optionsDe(options));
         fenetre = demarrer();
-        choisirPort(*fenetre, simule.port());
+        choisirPort(*fenetre, portDe(simule));
         for (const QString &pas : histoire)
             jouer(pas);
 
@@ -303,7 +303,7 @@ private slots:
         QCOMPARE(texte(tableAffichee(*fenetre)), texte(affichee));
         const Connues connu = connues(controleur);
         lesEcartsSontMontres(affichee, connu);
-        QTRY_COMPARE(simule.commands(), commandes);
+        QTRY_COMPARE(commandesRecues(simule), commandes);
         QCOMPARE(boites->texts(), messages);
 
         // Closing asks first when an entry known differs; going back keeps the window.
@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(boites->shown.size(), avant + (ecarts.empty() ? 0 : 2));
         QCOMPARE(texte(fenetre->tablePwm()), texte(affichee));
         QTest::qWait(20);
-        QCOMPARE(simule.commands(), commandes);
+        QCOMPARE(commandesRecues(simule), commandes);
     }
 
     // A box with typing of its own undoes it first, as text boxes do; then the keys reach the

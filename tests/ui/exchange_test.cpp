@@ -4,7 +4,7 @@
 #include "AvancementEchange.h"
 #include "Horloge.h"
 #include "ModalBoxes.h"
-#include "Simulator.h"
+#include "Simulateur.h"
 #include "WindowHelpers.h"
 
 #include <QLabel>
@@ -61,9 +61,9 @@ private slots:
     // 6 s of waits that is over, the seconds left; the controls disabled; all gone at the end.
     void aReadShowsWhereItStands()
     {
-        Simulator controller;
+        Simulateur controller;
         const auto window = demarrer();
-        choisirPort(*window, controller.port());
+        choisirPort(*window, portDe(controller));
         const Vu avant = regarder(*window);
         QVERIFY(!avant.visible);
         QVERIFY(avant.lectureActive);
@@ -116,8 +116,7 @@ private slots:
     // afterwards. "Ecriture VD" clicked during the read writes nothing.
     void inputDuringAnExchangeIsDropped()
     {
-        Simulator controller(
-            {QStringLiteral("--table"), QStringLiteral("5 15 25 35 45 55 65 75 85")});
+        Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
         QTemporaryDir dossier;
         const QString fichier = dossier.filePath(QStringLiteral("table.txt"));
         {
@@ -127,7 +126,7 @@ private slots:
                     "PWM8: 1\n");
         }
         const auto window = demarrer();
-        choisirPort(*window, controller.port());
+        choisirPort(*window, portDe(controller));
         QTimer::singleShot(300, this, [&] {
             QTest::mouseClick(bouton(*window, "ButtonEcriture"), Qt::LeftButton);
             QTest::mouseClick(spin(*window, 4)->upArrow(), Qt::LeftButton);
@@ -148,7 +147,7 @@ private slots:
         const TableauPwm lue{5, 15, 25, 35, 45, 55, 65, 75, 85};
         QCOMPARE(window->tablePwm(), lue);
         QCOMPARE(tableAffichee(*window), lue);
-        QCOMPARE(controller.commands(), (QStringList{"<23 06>", "#:ZPG#"}));
+        QCOMPARE(commandesRecues(controller), (QStringList{"<23 06>", "#:ZPG#"}));
     }
 
     // A close asked during a read or a write: the exchange goes to its end and the port is let
@@ -172,9 +171,9 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QStringList, shown);
         QFETCH(QStringList, sent);
-        Simulator controller;
+        Simulateur controller;
         const auto window = demarrer();
-        choisirPort(*window, controller.port());
+        choisirPort(*window, portDe(controller));
         bool ouverteApresDemande = false;
         QTimer::singleShot(200, this, [&] {
             QVERIFY(window->echangeEnCours());
@@ -186,7 +185,7 @@ private slots:
         bool heldDuringBox = false;
         boxes.whileOpen = [&](const ShownBox &) {
             visibleDuringBox = window->isVisible();
-            heldDuringBox = controller.held();
+            heldDuringBox = controller.Tenu();
         };
         QTest::mouseClick(control<QPushButton>(*window, button), Qt::LeftButton);
         QVERIFY(ouverteApresDemande);
@@ -194,8 +193,8 @@ private slots:
         QVERIFY(visibleDuringBox);
         QCOMPARE(heldDuringBox, button == QStringLiteral("ButtonEcriture"));
         QTRY_VERIFY(!window->isVisible());
-        QVERIFY(!controller.held());
-        QTRY_COMPARE(controller.commands(), sent);
+        QVERIFY(!controller.Tenu());
+        QTRY_COMPARE(commandesRecues(controller), sent);
     }
 };
 

@@ -57,11 +57,11 @@ private slots:
         QFETCH(QStringList, sent);
         if (checkedBefore) {
             QTest::mouseClick(linearisation(window()), Qt::LeftButton);
-            QTRY_COMPARE(controller().commands(), QStringList{"#:Zi#"});
+            QTRY_COMPARE(commandesRecues(controller()), QStringList{"#:Zi#"});
             sent.prepend(QStringLiteral("#:Zi#"));
         }
         choisir(window(), button);
-        QTRY_COMPARE(controller().commands(), sent);
+        QTRY_COMPARE(commandesRecues(controller()), sent);
         QCOMPARE(window().modeReglage(), mode);
         QVERIFY(linearisation(window())->isChecked() == (checkedBefore || mode == 0 || mode == 8));
         QVERIFY(control<QRadioButton>(window(), button)->isChecked());
@@ -70,9 +70,9 @@ private slots:
         choisir(window(), QStringLiteral("RadioButton1"));
         choisir(window(), QStringLiteral("RadioButton1"));
         sent << QStringLiteral("#:ZPA1#");
-        QTRY_COMPARE(controller().commands(), sent);
+        QTRY_COMPARE(commandesRecues(controller()), sent);
         QTest::qWait(50);
-        QCOMPARE(controller().commands(), sent);
+        QCOMPARE(commandesRecues(controller()), sent);
         QCOMPARE(window().modeReglage(), 1);
     }
 
@@ -80,7 +80,7 @@ private slots:
     {
         QTest::mouseClick(linearisation(window()), Qt::LeftButton);
         QTest::mouseClick(linearisation(window()), Qt::LeftButton);
-        QTRY_COMPARE(controller().commands(), (QStringList{"#:Zi#", "#:Zr#"}));
+        QTRY_COMPARE(commandesRecues(controller()), (QStringList{"#:Zi#", "#:Zr#"}));
     }
 
     void withoutAPortEachModeIsStillRecorded_data()
@@ -127,13 +127,13 @@ private slots:
         bench.emplace(QStringList{"--stall-after", "0"});
         ModalBoxes shown;
         int heldDuringBoxes = 0;
-        shown.whileOpen = [&](const ShownBox &) { heldDuringBoxes += controller().held(); };
+        shown.whileOpen = [&](const ShownBox &) { heldDuringBoxes += controller().Tenu(); };
         choisir(window(), button);
         QCOMPARE(shown.texts(), QStringList(boxes, NonEnvoyee));
         QCOMPARE(heldDuringBoxes, 0);
         QCOMPARE(window().modeReglage(), mode);
         QVERIFY(control<QAbstractButton>(window(), button)->isChecked());
-        QVERIFY(controller().commands().isEmpty());
+        QVERIFY(commandesRecues(controller()).isEmpty());
     }
 
     // The step timer runs only until the window is first activated: a window that is never
@@ -141,10 +141,12 @@ private slots:
     void theStepTimerCyclesSevenEightNineEightAndSkipsNoValueOnFailure()
     {
         TForm1 hidden;
-        choisirPort(hidden, controller().port());
+        choisirPort(hidden, portDe(controller()));
         ModalBoxes boxes;
-        boxes.whileOpen = [&](const ShownBox &) { choisirPort(hidden, controller().port()); };
-        const auto steps = [&] { return controller().commands().filter(QStringLiteral("#:Zp")); };
+        boxes.whileOpen = [&](const ShownBox &) { choisirPort(hidden, portDe(controller())); };
+        const auto steps = [&] {
+            return commandesRecues(controller()).filter(QStringLiteral("#:Zp"));
+        };
         QTRY_COMPARE_WITH_TIMEOUT(steps().size(), 2, 5000);
         choisirPort(hidden, QStringLiteral("absent"));
         QTRY_COMPARE_WITH_TIMEOUT(steps().size(), 4, 5000);

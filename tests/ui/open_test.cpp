@@ -186,7 +186,7 @@ class OpenTest : public QObject
 
     QString chemin(const QString &nom) const { return dossier.filePath(nom); }
     TForm1 &window() { return *bench->window; }
-    Simulator &controller() { return bench->controller; }
+    Simulateur &controller() { return bench->controller; }
 
     // Picks the point of entry 3 on the curve, which sends nothing.
     void choisirUnPoint()
@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(window().pointSelectionne(), -1);
         QCOMPARE(filtersSeen, (QStringList{"PWM VELDRA (*.txt)", "Tous les fichiers (*)"}));
         QVERIFY(boites->shown.isEmpty());
-        QVERIFY(controller().commands().isEmpty());
+        QVERIFY(commandesRecues(controller()).isEmpty());
     }
 
     void whatSaveWritesOpensAgain()
@@ -264,7 +264,7 @@ private slots:
         charger(chemin(QStringLiteral("aller.txt")));
         leTableauEstAffiche(TableDeDepart);
         QVERIFY(boites->shown.isEmpty());
-        QVERIFY(controller().commands().isEmpty());
+        QVERIFY(commandesRecues(controller()).isEmpty());
     }
 
     void theDialogStartsInTheFolderLastUsed()
@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(window().tablePwm(), TableDeDepart);
         QCOMPARE(tableAffichee(window()), TableDeDepart);
         QCOMPARE(window().pointSelectionne(), 3);
-        QVERIFY(controller().commands().isEmpty());
+        QVERIFY(commandesRecues(controller()).isEmpty());
     }
 
     void aFileDroppedOnTheWindowOpens()
@@ -344,7 +344,7 @@ private slots:
         leTableauEstAffiche(TableSauvee);
 
         QVERIFY(boites->shown.isEmpty());
-        QVERIFY(controller().commands().isEmpty());
+        QVERIFY(commandesRecues(controller()).isEmpty());
     }
 
     void aDroppedFileThatIsGoneSaysSo()
@@ -380,19 +380,19 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(window().tablePwm(), TableDeDepart);
         QVERIFY(boites->shown.isEmpty());
-        QVERIFY(controller().commands().isEmpty());
+        QVERIFY(commandesRecues(controller()).isEmpty());
     }
 
     void theFileNamedOnTheCommandLineOpensAtStartUp()
     {
         ecrire(chemin(QStringLiteral("table.txt")), fichierDeTable(TableSauvee));
         const auto fenetre =
-            demarrer({}, true, OptionsLancement{controller().port(), chemin("table.txt")});
+            demarrer({}, true, OptionsLancement{portDe(controller()), chemin("table.txt")});
         QCOMPARE(fenetre->tablePwm(), TableSauvee);
         QCOMPARE(tableAffichee(*fenetre), TableSauvee);
         QCOMPARE(fenetre->modeReglage(), 1);
         QVERIFY(boites->shown.isEmpty());
-        QVERIFY(controller().commands().isEmpty());
+        QVERIFY(commandesRecues(controller()).isEmpty());
     }
 
     void anUnreadableFileOnTheCommandLineLeavesTheDefaultTable()
@@ -405,7 +405,7 @@ private slots:
         };
         // The box takes the focus from the window as it starts.
         const auto fenetre = demarrer([&](TForm1 &w) { enCours = &w; }, false,
-                                      OptionsLancement{controller().port(), chemin("faux.txt")});
+                                      OptionsLancement{portDe(controller()), chemin("faux.txt")});
         QTRY_COMPARE(boites->shown.size(), 1);
         QCOMPARE(boites->shown[0].text,
                  QStringLiteral("Impossible de lire le fichier %1\n\nLigne 1 : ligne inattendue : "
@@ -416,7 +416,7 @@ private slots:
         QCOMPARE(fenetre->tablePwm(), TableDeDepart);
         QCOMPARE(tableAffichee(*fenetre), TableDeDepart);
         QCOMPARE(fenetre->modeReglage(), 1);
-        QVERIFY(controller().commands().isEmpty());
+        QVERIFY(commandesRecues(controller()).isEmpty());
     }
 
     // What is no regular file, named on the command line, chosen in the dialog or dropped, is
@@ -483,7 +483,7 @@ private slots:
             const Debloqueur debloqueur(QFile::encodeName(tube), maitre);
             if (par == QLatin1String("command line")) {
                 autre = demarrer([&](TForm1 &w) { w.installEventFilter(&activation); }, false,
-                                 OptionsLancement{controller().port(), nom});
+                                 OptionsLancement{portDe(controller()), nom});
             } else if (par == QLatin1String("Charger")) {
                 QTest::mouseClick(control<QPushButton>(window(), QStringLiteral("ButtonCharger")),
                                   Qt::LeftButton);
@@ -503,7 +503,7 @@ private slots:
                                  .arg(QDir::toNativeSeparators(nom), nature)});
         QVERIFY2(delai >= 0 && delai < 100, qPrintable(QString::number(delai)));
         QCOMPARE((autre ? *autre : window()).tablePwm(), TableDeDepart);
-        QVERIFY(controller().commands().isEmpty());
+        QVERIFY(commandesRecues(controller()).isEmpty());
     }
 
     // A name whose bytes are not UTF-8, such as one written in Latin-1 long ago, opens from the
@@ -523,7 +523,7 @@ private slots:
             ::close(fd);
         }
 
-        QByteArray port = controller().port().toLatin1();
+        QByteArray port = portDe(controller()).toLatin1();
         QByteArray programme("VeldraPwm"), option("--port"), fichier = nom;
         char *argv[] = {programme.data(), option.data(), port.data(), fichier.data()};
         const auto fenetre = demarrer({}, true, LireLigneCommande(ArgumentsDuProgramme(4, argv)));
@@ -549,7 +549,7 @@ private slots:
                  QStringLiteral("Impossible de lire le fichier %1/faux\uFFFD.txt\n\nLigne 1 : "
                                 "ligne inattendue : ni une entrée « PWMn: valeur » ni la date.")
                      .arg(dossier.path()));
-        QVERIFY(controller().commands().isEmpty());
+        QVERIFY(commandesRecues(controller()).isEmpty());
         // Qt could not name them to remove them.
         QCOMPARE(::unlink(nom.constData()), 0);
         QCOMPARE(::unlink(faux.constData()), 0);

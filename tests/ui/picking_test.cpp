@@ -44,9 +44,9 @@ int valueAt(TForm1 &window, int x)
 }
 
 // The commands the controller got after the first `skip` ones.
-QStringList since(const Simulator &controller, qsizetype skip)
+QStringList since(const Simulateur &controller, qsizetype skip)
 {
-    return controller.commands().mid(skip);
+    return commandesRecues(controller).mid(skip);
 }
 
 } // namespace
@@ -61,10 +61,10 @@ private slots:
         clickAt(window(), centreOf(window(), 3));
         QCOMPARE(window().pointSelectionne(), 3);
         QCOMPARE(chart(window())->points()[3].color, QColor(Qt::black));
-        QVERIFY(controller().commands().isEmpty());
+        QVERIFY(commandesRecues(controller()).isEmpty());
 
         clickAt(window(), centreOf(window(), 3));
-        QTRY_COMPARE(controller().commands(), QStringList{"#:ZP 3 40#"});
+        QTRY_COMPARE(commandesRecues(controller()), QStringList{"#:ZP 3 40#"});
         QCOMPARE(window().pointSelectionne(), -1);
         for (const auto &point : chart(window())->points())
             QCOMPARE(point.color, QColor(Qt::red));
@@ -76,14 +76,14 @@ private slots:
         QCOMPARE(window().pointSelectionne(), 3);
         QCOMPARE(chart(window())->points()[3].color, QColor(Qt::black));
         QTest::qWait(100);
-        QVERIFY(controller().commands().isEmpty());
+        QVERIFY(commandesRecues(controller()).isEmpty());
 
         // With a point picked, the first click drops it and the second picks nothing.
         doubleClickAt(window(), centreOf(window(), 3));
-        QTRY_COMPARE(controller().commands(), QStringList{"#:ZP 3 40#"});
+        QTRY_COMPARE(commandesRecues(controller()), QStringList{"#:ZP 3 40#"});
         QCOMPARE(window().pointSelectionne(), -1);
         QTest::qWait(100);
-        QCOMPARE(controller().commands(), QStringList{"#:ZP 3 40#"});
+        QCOMPARE(commandesRecues(controller()), QStringList{"#:ZP 3 40#"});
     }
 
     void aClickOnNothingChangesNothing()
@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(window().pointSelectionne(), -1);
         QCOMPARE(window().tablePwm(), TableDeDepart);
         QTest::qWait(50);
-        QVERIFY(controller().commands().isEmpty());
+        QVERIFY(commandesRecues(controller()).isEmpty());
     }
 
     void inModeOneEveryMoveIsWrittenAsItHappens()
@@ -113,14 +113,14 @@ private slots:
 
         clickAt(window(), QPoint(s + 40, 200));
         expected << QStringLiteral("#:ZP 4 %1#").arg(valueAt(window(), s + 40));
-        QTRY_COMPARE(controller().commands(), expected);
+        QTRY_COMPARE(commandesRecues(controller()), expected);
     }
 
     void inAnotherModeOnlyTheDropWrites()
     {
         QTest::mouseClick(control<QRadioButton>(window(), QStringLiteral("RadioButtonPwm0")),
                           Qt::LeftButton);
-        QTRY_COMPARE(controller().commands().size(), 3);
+        QTRY_COMPARE(commandesRecues(controller()).size(), 3);
         QCOMPARE(window().modeReglage(), 0);
 
         clickAt(window(), centreOf(window(), 0));
@@ -156,7 +156,7 @@ private slots:
     void aPickGoesToTheEntryWhosePointWasClicked()
     {
         bench->window = demarrer([](TForm1 &w) { edit(w, 3)->setText(QStringLiteral("100")); });
-        choisirPort(window(), controller().port());
+        choisirPort(window(), portDe(controller()));
         // Along the curve PWM4 (60) now comes before PWM3 (100).
         clickAt(window(), centreOf(window(), 3));
         QCOMPARE(window().pointSelectionne(), 3);

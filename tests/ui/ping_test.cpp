@@ -5,7 +5,7 @@
 #include "Horloge.h"
 #include "ModalBoxes.h"
 #include "PingFenetre.h"
-#include "Simulator.h"
+#include "Simulateur.h"
 #include "WindowHelpers.h"
 
 #include <QDir>
@@ -87,9 +87,9 @@ private slots:
     void everyPingIsAnsweredWithin100MsThroughARead()
     {
         horloge_pour_tests::diviserLesAttentes(1);
-        Simulator controller;
+        Simulateur controller;
         const auto window = demarrer();
-        choisirPort(*window, controller.port());
+        choisirPort(*window, portDe(controller));
         const auto fenetre = static_cast<unsigned long>(window->winId());
 
         std::atomic<bool> fini = false;
@@ -108,7 +108,7 @@ private slots:
         pings.join();
 
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Lecture terminée")});
-        QCOMPARE(controller.commands(), (QStringList{"<23 06>", "#:ZPG#"}));
+        QCOMPARE(commandesRecues(controller), (QStringList{"<23 06>", "#:ZPG#"}));
         QVERIFY(mesure.retardsMs.size() >= 60);
         QCOMPARE(mesure.sansReponse(), 0);
         QVERIFY2(mesure.pire() <= 100,

@@ -141,7 +141,7 @@ private slots:
         verifier(QStringLiteral("6-dragged"), false);
         QTest::mouseClick(courbe(), Qt::LeftButton, {}, QPoint(colonne(10), 200));
         verifier(QStringLiteral("7-dropped"), true);
-        QTRY_COMPARE(controller().commands().size(), 1 + 1 + 1 + 4 + 1);
+        QTRY_COMPARE(commandesRecues(controller()).size(), 1 + 1 + 1 + 4 + 1);
     }
 
     // Where the table shown differs from what the controller holds: its curve behind, and the

@@ -14,10 +14,12 @@
 #include <csignal>
 #include <string>
 
+#ifndef Q_OS_WIN
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 namespace
 {
@@ -50,6 +52,11 @@ QByteArray contenu(const QString &chemin)
     return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
 }
 
+#ifdef Q_OS_WIN
+// Windows gives no user the right to write a read-only file.
+struct CommeUnUtilisateur {
+};
+#else
 // While it lives, the test meets a folder's mode as a user does, even as root: the capabilities
 // that override file permissions leave the thread's effective set.
 class CommeUnUtilisateur
@@ -70,6 +77,7 @@ private:
     __user_cap_header_struct entete_{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct avant_[2]{};
 };
+#endif
 
 } // namespace
 
@@ -187,8 +195,10 @@ private slots:
     {
         QTest::addColumn<QString>("cas");
         QTest::addColumn<QString>("raison");
+#ifndef Q_OS_WIN
         QTest::newRow("a disk that takes a few bytes") << "disque"
                                                        << "Fichier trop grand pour le système.";
+#endif
         QTest::newRow("a read-only file") << "lecture seule"
                                           << "Permission refusée.";
     }
@@ -203,6 +213,7 @@ private slots:
             QVERIFY(ancien.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ancien.write("old");
         }
+#ifndef Q_OS_WIN
         if (cas == QLatin1String("disque")) {
             // A disk that takes no more than a few bytes, whoever the user is.
             std::signal(SIGXFSZ, SIG_IGN);
@@ -213,7 +224,9 @@ private slots:
             setrlimit(RLIMIT_FSIZE, &limite);
             sauver(nom);
             setrlimit(RLIMIT_FSIZE, &avant);
-        } else {
+        } else
+#endif
+        {
             QVERIFY(QFile::setPermissions(nom, QFile::ReadOwner));
             {
                 const CommeUnUtilisateur utilisateur;
@@ -280,7 +293,9 @@ private slots:
         QCOMPARE(boxes.shown[0].icon, QMessageBox::Question);
     }
 
-    // Where the folder takes no new file, the table still goes into the file it holds.
+#ifndef Q_OS_WIN
+    // Where the folder takes no new file, the table still goes into the file it holds. (Windows
+    // has no folder that takes no new file but lets its files be written.)
     void aFolderClosedToNewFilesStillTakesTheSave()
     {
         const QString ferme = chemin(QStringLiteral("ferme"));
@@ -303,8 +318,12 @@ private slots:
         QCOMPARE(contenu(nom), "Date: 12/15/26 14:05:09\r\n\r" + LignesDeLaTable);
         QCOMPARE(QDir(ferme).entryList(QDir::Files), QStringList{"table.txt"});
     }
+#endif
 
-    void cleanupTestCase() { horloge_pour_tests::fixerMaintenant({}); }
+    void cleanupTestCase()
+    {
+        horloge_pour_tests::fixerMaintenant({});
+    }
 };
 
 APPLICATION_TEST_MAIN(SaveTest)

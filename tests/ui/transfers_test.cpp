@@ -4,7 +4,7 @@
 #include "EchecsEchange.h"
 #include "Horloge.h"
 #include "ModalBoxes.h"
-#include "Simulator.h"
+#include "Simulateur.h"
 #include "WindowHelpers.h"
 
 #include <QDir>
@@ -56,16 +56,15 @@ private slots:
     void aReadFillsTheTableAndClosesThePortBeforeSayingSo()
     {
         horloge_pour_tests::diviserLesAttentes(1);
-        Simulator controller(
-            {QStringLiteral("--table"), QStringLiteral("5 15 25 35 45 55 65 75 85")});
+        Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
         const auto window = demarrer();
-        choisirPort(*window, controller.port());
+        choisirPort(*window, portDe(controller));
         choisirPoint(*window, 2);
         QCOMPARE(window->pointSelectionne(), 2);
 
         ModalBoxes boxes;
         bool heldDuringBox = true;
-        boxes.whileOpen = [&](const ShownBox &) { heldDuringBox = controller.held(); };
+        boxes.whileOpen = [&](const ShownBox &) { heldDuringBox = controller.Tenu(); };
         QElapsedTimer clock;
         clock.start();
         lire(*window);
@@ -81,7 +80,7 @@ private slots:
         QCOMPARE(window->pointSelectionne(), -1);
         for (const auto &point : chart(*window)->points())
             QCOMPARE(point.color, QColor(Qt::red));
-        QCOMPARE(controller.commands(), (QStringList{"<23 06>", "#:ZPG#"}));
+        QCOMPARE(commandesRecues(controller), (QStringList{"<23 06>", "#:ZPG#"}));
     }
 
     // A reply short of nine numbers is told, with the count, over the table as it now stands.
@@ -120,9 +119,9 @@ private slots:
         QFETCH(QString, reply);
         QFETCH(TableauPwm, expected);
         QFETCH(QStringList, shown);
-        Simulator controller({QStringLiteral("--reply"), reply});
+        Simulateur controller(optionsDe({QStringLiteral("--reply"), reply}));
         const auto window = demarrer();
-        choisirPort(*window, controller.port());
+        choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         TableauPwm shownBehindTheBox{};
         boxes.whileOpen = [&](const ShownBox &) { shownBehindTheBox = tableAffichee(*window); };
@@ -149,9 +148,9 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(bool, portExists);
         QFETCH(QString, failure);
-        Simulator controller(options);
+        Simulateur controller(optionsDe(options));
         const auto window = demarrer();
-        choisirPort(*window, portExists ? controller.port() : QStringLiteral("absent"));
+        choisirPort(*window, portExists ? portDe(controller) : QStringLiteral("absent"));
         choisirPoint(*window, 4);
         ModalBoxes boxes;
         lire(*window);
@@ -164,12 +163,12 @@ private slots:
     void aWriteSendsTheNineEntriesBackToBackAndHoldsThePortUntilSeen()
     {
         horloge_pour_tests::diviserLesAttentes(1);
-        Simulator controller;
+        Simulateur controller;
         const auto window = demarrer();
-        choisirPort(*window, controller.port());
+        choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         bool heldDuringBox = false;
-        boxes.whileOpen = [&](const ShownBox &) { heldDuringBox = controller.held(); };
+        boxes.whileOpen = [&](const ShownBox &) { heldDuringBox = controller.Tenu(); };
         QElapsedTimer clock;
         clock.start();
         ecrire(*window);
@@ -177,13 +176,15 @@ private slots:
         QVERIFY(clock.elapsed() >= 2000);
         QCOMPARE(boxes.texts(), QStringList{EcritureTerminee});
         QVERIFY(heldDuringBox);
-        QVERIFY(!controller.held());
+        QVERIFY(!controller.Tenu());
         // The commands as the controller read them, in one string: nothing may stand between.
-        const auto sentAfterProbe = [&] { return controller.commands().mid(1).join(QString()); };
+        const auto sentAfterProbe = [&] {
+            return commandesRecues(controller).mid(1).join(QString());
+        };
         QTRY_COMPARE(sentAfterProbe(),
                      QStringLiteral("#:ZP 0 0##:ZP 1 10##:ZP 2 20##:ZP 3 40##:ZP 4 60##:ZP 5 "
                                     "110##:ZP 6 160##:ZP 7 200##:ZP 8 255#"));
-        QCOMPARE(controller.commands().value(0), QStringLiteral("<06>"));
+        QCOMPARE(commandesRecues(controller).value(0), QStringLiteral("<06>"));
         QCOMPARE(sentAfterProbe().size(), 93);
     }
 
@@ -199,14 +200,14 @@ private slots:
     {
         QFETCH(bool, portExists);
         QFETCH(QStringList, expected);
-        Simulator controller({QStringLiteral("--silent")});
+        Simulateur controller({"--silent"});
         const auto window = demarrer();
-        choisirPort(*window, portExists ? controller.port() : QStringLiteral("absent"));
+        choisirPort(*window, portExists ? portDe(controller) : QStringLiteral("absent"));
         ModalBoxes boxes;
         ecrire(*window);
         QCOMPARE(boxes.texts(), expected);
         QTest::qWait(100);
-        QCOMPARE(controller.commands(), portExists ? QStringList{"<06>"} : QStringList{});
+        QCOMPARE(commandesRecues(controller), portExists ? QStringList{"<06>"} : QStringList{});
     }
 
     // The controller answers the probe and then takes none of the nine commands: it hangs up,
@@ -226,9 +227,9 @@ private slots:
     {
         QFETCH(QStringList, options);
         QFETCH(QStringList, received);
-        Simulator controller(options);
+        Simulateur controller(optionsDe(options));
         const auto window = demarrer();
-        choisirPort(*window, controller.port());
+        choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         QElapsedTimer clock;
         clock.start();
@@ -238,19 +239,19 @@ private slots:
                  (QStringList{EcritureInterrompue + "9 commandes sur 9 n'ont pas été envoyées",
                               EcritureTerminee}));
         QTest::qWait(100);
-        QCOMPARE(controller.commands(), received);
+        QCOMPARE(commandesRecues(controller), received);
     }
 
     // Writing one entry, as a drop on the curve does, on a line that takes nothing: a box once
     // the exchange is over, and the pick is dropped as usual.
     void aSingleEntryThatIsNotSentIsTold()
     {
-        Simulator controller({QStringLiteral("--stall-after"), QStringLiteral("0")});
+        Simulateur controller({"--stall-after", "0"});
         const auto window = demarrer();
-        choisirPort(*window, controller.port());
+        choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         bool heldDuringBox = true;
-        boxes.whileOpen = [&](const ShownBox &) { heldDuringBox = controller.held(); };
+        boxes.whileOpen = [&](const ShownBox &) { heldDuringBox = controller.Tenu(); };
         choisirPoint(*window, 2);
         QCOMPARE(window->pointSelectionne(), 2);
         QVERIFY(boxes.texts().isEmpty());
@@ -259,7 +260,7 @@ private slots:
                  QStringList{EcritureInterrompue + "La valeur de PWM2 n'a pas été envoyée"});
         QVERIFY(!heldDuringBox);
         QCOMPARE(window->pointSelectionne(), -1);
-        QVERIFY(controller.commands().isEmpty());
+        QVERIFY(commandesRecues(controller).isEmpty());
     }
 
     void theFailureTextsFollowTheirCounts_data()
@@ -286,6 +287,7 @@ private slots:
         QCOMPARE(text, expected);
     }
 
+#ifndef Q_OS_WIN
     // The box's whole text is the port: a name longer than 8 characters, such as the stable
     // links udev makes, reaches the controller; one that leads to a terminal that is no port
     // (here the pseudo-terminal multiplexer, which would make a new pseudo-terminal with nobody
@@ -306,11 +308,10 @@ private slots:
         QTemporaryDir dev(QStringLiteral("/dev/veldra-test-XXXXXX"));
         if (!dev.isValid())
             QSKIP("needs root, for a folder under /dev");
-        Simulator controller(
-            {QStringLiteral("--table"), QStringLiteral("5 15 25 35 45 55 65 75 85")});
+        Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
         const QString chemin = dev.filePath(lien);
         QVERIFY(QDir().mkpath(QFileInfo(chemin).path()));
-        const QString cible = portDuControleur ? "/dev/" + controller.port() : "/dev/ptmx";
+        const QString cible = portDuControleur ? "/dev/" + portDe(controller) : "/dev/ptmx";
         QVERIFY(QFile::link(cible, chemin));
         const QString nom = chemin.mid(QStringLiteral("/dev/").size());
 
@@ -325,15 +326,16 @@ private slots:
         } else {
             QCOMPARE(boxes.texts(), (QStringList{PortFerme, LectureTerminee}));
             QCOMPARE(window->tablePwm(), TableDeDepart);
-            QVERIFY(controller.commands().isEmpty());
+            QVERIFY(commandesRecues(controller).isEmpty());
         }
     }
+#endif
 
     void aLineThatGoesAwayMidReadIsNoCrash()
     {
-        Simulator controller({QStringLiteral("--hangup-after"), QStringLiteral("3")});
+        Simulateur controller({"--hangup-after", "3"});
         const auto window = demarrer();
-        choisirPort(*window, controller.port());
+        choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         lire(*window);
         QCOMPARE(boxes.texts().constLast(), LectureTerminee);

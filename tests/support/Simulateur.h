@@ -1,13 +1,13 @@
 // The simulated controller (tools/veldra-sim), run as its own program on a pseudo-terminal for
-// one test. On Linux the test starts it; under Wine a shell started from the test runs the Linux
-// program, given by its path in VELDRA_SIM, and the port is Wine's path to its pseudo-terminal.
+// one test, by the core's, the command-line program's and the window's tests alike. On Linux the
+// test starts it; under Wine a shell started from the test runs the Linux program, given by its
+// path in VELDRA_SIM, and the port is Wine's path to its pseudo-terminal.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,7 +42,7 @@ public:
 #endif
     }
 
-    explicit Simulateur(const std::vector<std::string> &options)
+    explicit Simulateur(const std::vector<std::string> &options = {})
     {
         if (Programme() != nullptr)
             Demarrer(options);
@@ -79,6 +80,9 @@ public:
         }
         return journal;
     }
+
+    // Whether some program holds the port for itself, as the tool does during an exchange.
+    bool Tenu() const;
 
     std::string port; // "pts/N"; under Wine "unix\dev\pts\N"
 
@@ -175,12 +179,23 @@ inline int Simulateur::Arreter()
     return fin;
 }
 
+// The tool opens its port without sharing it: while it holds it, this open is refused.
+inline bool Simulateur::Tenu() const
+{
+    const HANDLE poignee = CreateFileA(("\\\\.\\" + port).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    if (poignee == INVALID_HANDLE_VALUE)
+        return true;
+    CloseHandle(poignee);
+    return false;
+}
+
 #else
 
 inline void Simulateur::Demarrer(const std::vector<std::string> &options)
 {
-    journal = ::testing::TempDir() + "veldra-sim-" + std::to_string(getpid()) + "-" +
-              std::to_string(++numero) + ".log";
+    journal = std::filesystem::temp_directory_path().string() + "/veldra-sim-" +
+              std::to_string(getpid()) + "-" + std::to_string(++numero) + ".log";
     std::vector<std::string> arguments{VELDRA_SIM, "--log", journal};
     arguments.insert(arguments.end(), options.begin(), options.end());
     std::vector<char *> argv;
@@ -229,6 +244,18 @@ inline int Simulateur::Arreter()
     fin = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
     std::remove(journal.c_str());
     return fin;
+}
+
+// The tool locks its port while it holds it.
+inline bool Simulateur::Tenu() const
+{
+    const std::string chemin = "/dev/" + port;
+    const int fd = ::open(chemin.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool verrouille = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return verrouille;
 }
 
 #endif
