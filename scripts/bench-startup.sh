@@ -11,6 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 racine=$PWD
+. scripts/commun.sh
 
 essais=${1:-9}
 scripts/setup.sh
@@ -23,21 +24,9 @@ legende='^Programme de patch des PWM de VELDRA$'
 travail=$(mktemp -d "${TMPDIR:-/tmp}/veldra-demarrage.XXXXXX")
 pid_xvfb=
 pid_programme=
-terminer() {
-    local etat=$?
-    trap - EXIT INT TERM
-    if [ -n "$pid_programme" ]; then
-        kill "$pid_programme" 2>/dev/null || true
-        wait "$pid_programme" 2>/dev/null || true
-    fi
-    if [ -n "$pid_xvfb" ]; then
-        kill "$pid_xvfb" 2>/dev/null || true
-        wait "$pid_xvfb" 2>/dev/null || true
-    fi
-    rm -rf "$travail"
-    exit "$etat"
-}
-trap terminer EXIT INT TERM
+a_la_sortie 'rm -rf "$travail"'
+a_la_sortie 'arreter "$pid_xvfb"'
+a_la_sortie 'arreter "$pid_programme"'
 
 mkdir "$travail/vide" "$travail/plein"
 (cd "$travail/plein" && seq -f 'mesure%05g.txt' 1 20000 | xargs touch)

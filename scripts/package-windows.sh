@@ -9,48 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 racine=$PWD
+. scripts/commun.sh
 
-paquets=(g++-mingw-w64-x86-64 cmake nsis zip qt6-translations-l10n)
-manquants=()
-for p in "${paquets[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' ||
-        manquants+=("$p")
-done
-if [ ${#manquants[@]} -gt 0 ]; then
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    echo "Installing: ${manquants[*]}"
-    timeout 900 "${sudo[@]}" apt-get update -q
-    timeout 1800 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-        --no-install-recommends -o DPkg::Lock::Timeout=600 "${manquants[@]}"
-fi
-
-pid_etape=
-terminer() {
-    local etat=$?
-    trap - EXIT INT TERM
-    if [ -n "$pid_etape" ]; then
-        kill "$pid_etape" 2>/dev/null || true
-        wait "$pid_etape" 2>/dev/null || true
-    fi
-    exit "$etat"
-}
-trap terminer EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-# Runs one step within `limite` seconds, in the background so that a stop signal is handled at
-# once, and the step then stopped too.
-borne() {
-    local limite=$1 etat=0
-    shift
-    timeout "$limite" "$@" &
-    pid_etape=$!
-    wait "$pid_etape" || etat=$?
-    pid_etape=
-    [ "$etat" -ne 124 ] || echo "package-windows: stopped after ${limite} s: $*" >&2
-    return "$etat"
-}
+installer_paquets g++-mingw-w64-x86-64 cmake nsis zip qt6-translations-l10n
 
 construction=$racine/build-windows
 mkdir -p "$construction"

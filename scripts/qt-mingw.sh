@@ -8,42 +8,23 @@
 # that is stopped never leaves half a Qt behind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/commun.sh
 
 # --- What the build needs -----------------------------------------------------------------
-paquets=(qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64 cmake ninja-build dpkg-dev perl
-    xz-utils)
-manquants=()
-for p in "${paquets[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' ||
-        manquants+=("$p")
-done
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-if [ ${#manquants[@]} -gt 0 ]; then
-    echo "qt-mingw: installing ${manquants[*]}" >&2
-    timeout 900 "${sudo[@]}" apt-get update -q >&2
-    timeout 1800 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-        --no-install-recommends -o DPkg::Lock::Timeout=600 "${manquants[@]}" >&2
-fi
+installer_paquets qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64 cmake ninja-build \
+    dpkg-dev perl xz-utils
 
 version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 
 # --- The configuration, whose hash names the cache ----------------------------------------
-# The compilers with the POSIX thread model, as for the rest of the Windows build. Each DLL
-# carries its C and C++ run time, so that only Qt's own DLLs ship beside the program.
-chaine='set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")'
+# The target and the compilers of the rest of the Windows build (cmake/mingw-w64.cmake: the POSIX
+# thread model). Each DLL carries its C and C++ run time, so that only Qt's own DLLs ship beside
+# the program.
+chaine="$(grep -E '^set\(CMAKE_(SYSTEM_|C_COMPILER|CXX_COMPILER|RC_COMPILER|FIND_ROOT_PATH)' \
+    cmake/mingw-w64.cmake)
+set(CMAKE_SHARED_LINKER_FLAGS_INIT \"-static\")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT \"-static\")
+set(CMAKE_EXE_LINKER_FLAGS_INIT \"-static\")"
 
 # Only what the window and its tests use. Debian's source has no tablet header, so no tablet
 # events; Qt 6.4's Gui does not link without Direct2D, whose 1.1 part needs a newer SDK, and its
@@ -99,34 +80,9 @@ if pret; then
     exit 0
 fi
 travail=$(mktemp -d "$cache_racine/.qt-$version-$empreinte.XXXXXX")
-pid_etape=
-terminer() {
-    local etat=$?
-    trap - EXIT INT TERM
-    if [ -n "$pid_etape" ]; then
-        kill "$pid_etape" 2>/dev/null || true
-        wait "$pid_etape" 2>/dev/null || true
-    fi
-    rm -rf "$travail"
-    exit "$etat"
-}
-trap terminer EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+a_la_sortie 'rm -rf "$travail"'
 
-# Runs one step within `limite` seconds, in the background so that a stop signal is handled at
-# once, its output on the error stream: the standard output carries only the cache folder.
-borne() {
-    local limite=$1 etat=0
-    shift
-    timeout "$limite" "$@" >&2 &
-    pid_etape=$!
-    wait "$pid_etape" || etat=$?
-    pid_etape=
-    [ "$etat" -ne 124 ] || echo "qt-mingw: stopped after ${limite} s: $*" >&2
-    return "$etat"
-}
-
+# Each step's output goes to the error stream: the standard output carries only the cache folder.
 echo "qt-mingw: building Qt $version for MinGW-w64 into $cache (about twenty minutes)" >&2
 
 # The source, from Debian 12's main archive, through an apt state of our own: the machine's
@@ -154,18 +110,18 @@ apt_options=(
     -o "APT::Sandbox::User=root"
 )
 cp "$apt_etat/debian-src.sources" "$apt_etat/parts/"
-borne 600 apt-get "${apt_options[@]}" update -q
+borne 600 apt-get "${apt_options[@]}" update -q >&2
 mkdir "$travail/source"
 borne 1200 env -C "$travail/source" apt-get "${apt_options[@]}" source --download-only -q \
-    "qt6-base=$version"
-borne 600 dpkg-source -x "$travail/source"/qt6-base_*.dsc "$travail/qtbase" >/dev/null
+    "qt6-base=$version" >&2
+borne 600 dpkg-source -x "$travail/source"/qt6-base_*.dsc "$travail/qtbase" >&2
 rm -rf "$travail/source" "$apt_etat"
 
 printf '%s\n' "$chaine" >"$travail/mingw-w64.cmake"
 borne 1200 cmake -G Ninja -S "$travail/qtbase" -B "$travail/construction" \
     -DCMAKE_TOOLCHAIN_FILE="$travail/mingw-w64.cmake" -DCMAKE_INSTALL_PREFIX="$cache" \
-    "${options[@]}"
-borne 7200 nice -n 10 ninja -C "$travail/construction" -j 2
-borne 1200 cmake --install "$travail/construction" --prefix "$travail/installation"
+    "${options[@]}" >&2
+borne 7200 nice -n 10 ninja -C "$travail/construction" -j 2 >&2
+borne 1200 cmake --install "$travail/construction" --prefix "$travail/installation" >&2
 mv -T "$travail/installation" "$cache"
 echo "$cache"

@@ -1,90 +1,51 @@
 #!/usr/bin/env bash
-# Builds the program and the core's tests for Windows with MinGW-w64, with the installer
-# (scripts/package-windows.sh, which builds Qt for MinGW on its first run), and runs them under
-# Wine, headless, in a throwaway Wine prefix, against the simulated controller (the Linux
-# veldra-sim that scripts/test.sh built into build/) through COM ports that Wine maps to the
-# simulator's pseudo-terminal:
-#   - the core's tests: the serial link and the registry listing;
-#   - the command-line program's tests, which start the simulators they need themselves;
-#   - the window, installed silently from its installer on a display of its own, read from and
-#     written to through its buttons, its boxes closed with the keyboard, then uninstalled.
+# Builds the program, the command-line program and the tests for 64-bit Windows with MinGW-w64,
+# with the installer (scripts/package-windows.sh, which builds Qt for MinGW on its first run),
+# and runs them under Wine, headless, in a throwaway Wine prefix, against the simulated
+# controller (the Linux veldra-sim that scripts/test.sh built into build/):
+#   - through CTest, each test reported, retried and timed as on Linux: the core's tests (the
+#     serial link through COM ports that Wine maps to the simulator's pseudo-terminal, and the
+#     registry listing), the command-line program's and the window's, which start the
+#     simulators they need themselves;
+#   - as a black box, what only the installed program shows: installed silently from its
+#     installer on a display of its own, started, read from and written to through its buttons
+#     (found by their accessible names), its boxes closed with the keyboard, closed, uninstalled.
 # A second simulator, whose line takes no byte, stands for an adapter that stopped. Installs
-# what is missing first. Keeps screenshots of the window in build-windows/veldrapwm-wine.png
-# and, with the box that tells a write did not go, veldrapwm-wine-echec.png.
+# what is missing first. Keeps a screenshot of the window in build-windows/veldrapwm-wine.png.
 #
 # Every step is bounded in time: under Wine a read on a device that went away never returns.
 # Every process started here is ended, by its id, on every exit path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 racine=$PWD
+. scripts/commun.sh
 
 simulateur=$racine/build/tools/veldra-sim
 ping_fenetre=$racine/build/tests/x11/ping-fenetre
-if [ ! -x "$simulateur" ]; then
-    echo "test-windows: $simulateur is missing; scripts/test.sh builds it" >&2
-    exit 1
-fi
+position_controle=$racine/build/tests/ui/position-controle
+for outil in "$simulateur" "$ping_fenetre" "$position_controle"; do
+    if [ ! -x "$outil" ]; then
+        echo "test-windows: $outil is missing; scripts/test.sh builds it" >&2
+        exit 1
+    fi
+done
 
 travail=$(mktemp -d "${TMPDIR:-/tmp}/veldra-wine.XXXXXX")
-pid_etape=
 pid_simulateur=
 pid_muet=
 pid_programme=
 pid_xvfb=
 serveur_lance=
-terminer() {
-    local etat=$?
-    trap - EXIT INT TERM
-    for pid in "$pid_etape" "$pid_programme"; do
-        [ -n "$pid" ] || continue
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    # Wine next: a Wine read on the pseudo-terminal must not outlive the simulator.
-    if [ -n "$serveur_lance" ]; then
-        timeout 30 wineserver -k >/dev/null 2>&1 || true
-        timeout 30 wineserver -w >/dev/null 2>&1 || true
-    fi
-    for pid in "$pid_simulateur" "$pid_muet" "$pid_xvfb"; do
-        [ -n "$pid" ] || continue
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$travail"
-    exit "$etat"
-}
-trap terminer EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-# Runs one step within `limite` seconds. In the background, so that a stop signal is handled
-# at once rather than when the step ends, and the step is then stopped with the rest.
-borne() {
-    local limite=$1 etat=0
-    shift
-    timeout "$limite" "$@" &
-    pid_etape=$!
-    wait "$pid_etape" || etat=$?
-    pid_etape=
-    [ "$etat" -ne 124 ] || echo "test-windows: stopped after ${limite} s: $*" >&2
-    return "$etat"
-}
+# Wine before the simulators: a Wine read on the pseudo-terminal must not outlive the simulator.
+a_la_sortie 'rm -rf "$travail"'
+a_la_sortie 'arreter "$pid_xvfb"'
+a_la_sortie 'arreter "$pid_muet"'
+a_la_sortie 'arreter "$pid_simulateur"'
+a_la_sortie '[ -z "$serveur_lance" ] || { timeout 30 wineserver -k; timeout 30 wineserver -w; } >/dev/null 2>&1'
+a_la_sortie 'arreter "$pid_programme"'
 
 # --- What the build and the run need ------------------------------------------------------
-paquets=(wine64 wine xvfb xauth xdotool imagemagick)
-manquants=()
-for p in "${paquets[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' ||
-        manquants+=("$p")
-done
-if [ ${#manquants[@]} -gt 0 ]; then
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    echo "Installing: ${manquants[*]}"
-    borne 900 "${sudo[@]}" apt-get update -q
-    borne 1800 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-        --no-install-recommends -o DPkg::Lock::Timeout=600 "${manquants[@]}"
-fi
+installer_paquets wine64 wine xvfb xauth xdotool imagemagick
 
 # --- The Windows build, with Qt for MinGW the first time ----------------------------------
 borne 9000 scripts/package-windows.sh
@@ -95,7 +56,7 @@ installateur=$construction/VeldraPwm-$version-setup.exe
 # --- A throwaway Wine prefix, headless ----------------------------------------------------
 export WINEPREFIX=$travail/prefixe
 export WINEARCH=win64
-# Silent, and no prompt to install Mono or Gecko: the tests are console programs.
+# Silent, and no prompt to install Mono or Gecko, which nothing here uses.
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
@@ -201,27 +162,27 @@ done <<EOF
 \\Device\\~Veldra5 REG_SZ COM9 -
 EOF
 
-# --- The tests ----------------------------------------------------------------------------
+# --- The tests, through CTest and Wine, its cross-compiling emulator --------------------------
 echo "Windows tests under Wine: the simulated controller on /dev/$nom_pty is $port_court and" \
     "$port_long, the one that takes no byte on /dev/$pty_muet is $port_muet"
-export VELDRA_PORT=$port_court VELDRA_PORT_LONG=$port_long VELDRA_JOURNAL="Z:$journal" \
-    VELDRA_PORT_MUET=$port_muet
 VELDRA_SERIALCOMM=$(
     IFS=';'
     echo "${attendus[*]}"
 )
-export VELDRA_SERIALCOMM
-borne 180 wine "$construction/tests/core/core_tests.exe"
-unset VELDRA_PORT VELDRA_PORT_LONG VELDRA_JOURNAL VELDRA_PORT_MUET VELDRA_SERIALCOMM
+# One after the other: they share the two simulators mapped above (the exchanges' tests start
+# their own, VELDRA_SIM).
+VELDRA_PORT=$port_court VELDRA_PORT_LONG=$port_long VELDRA_JOURNAL="Z:$journal" \
+    VELDRA_PORT_MUET=$port_muet VELDRA_SERIALCOMM=$VELDRA_SERIALCOMM VELDRA_SIM=$simulateur \
+    borne 900 ctest --test-dir "$construction" -L '^core$' --output-on-failure --timeout 120
 
-# The command-line program's tests, through CTest and Wine, its cross-compiling emulator. Each
-# test starts the Linux simulator it needs from under Wine (VELDRA_SIM) and names its
-# pseudo-terminal as Wine's path to it; the ones with the program's real waits run side by side.
-echo "The command-line program under Wine, against simulators that its tests start"
-VELDRA_SIM=$simulateur borne 900 ctest --test-dir "$construction" -R '^cli' \
+# Each of these starts the Linux simulators it needs from under Wine (VELDRA_SIM) and names
+# their pseudo-terminals as Wine's paths to them; the ones with the program's real waits run
+# side by side.
+echo "The command-line program and the window under Wine, against simulators of their own"
+VELDRA_SIM=$simulateur borne 1800 ctest --test-dir "$construction" -L '^(cli|window)$' \
     --output-on-failure --timeout 300 -j 2
 
-# --- The window, installed, on a display of its own ---------------------------------------
+# --- The installed program, as a black box, on a display of its own -----------------------
 # A simulator that starts with a table of its own: what "Ecriture VD" sends back after
 # "Lecture VD" can only come from the read.
 arreter_simulateur
@@ -261,18 +222,19 @@ fenetre_nommee() {
     borne "$limite" xdotool search --sync --onlyvisible --name "$motif" | head -n 1
 }
 
-# Clicks at a point of the window's client area, given as in its form.
+# Clicks the control of the window whose accessible name is given, where the form puts it.
 cliquer() {
-    borne 10 xdotool mousemove --window "$fenetre" "$1" "$2" click 1
+    local position
+    position=$(QT_QPA_PLATFORM=offscreen borne 30 "$position_controle" "$1")
+    # shellcheck disable=SC2086 # "x y"
+    borne 10 xdotool mousemove --window "$fenetre" $position click 1
 }
 
-# Waits for the program's message box and closes it with the keyboard; first takes a
-# screenshot into the file named, if one is.
+# Waits for the program's message box and closes it with the keyboard.
 fermer_boite() {
     local boite
     boite=$(fenetre_nommee 60 '^Veldrapwm$')
     [ -n "$boite" ] || { echo "test-windows: no message box" >&2; exit 1; }
-    [ $# -eq 0 ] || borne 30 import -window root "$1"
     borne 10 xdotool windowfocus --sync "$boite" key Return
     for _ in $(seq 100); do
         borne 10 xdotool search --onlyvisible --name '^Veldrapwm$' >/dev/null || return 0
@@ -286,7 +248,7 @@ fenetre=$(fenetre_nommee 120 '^Programme de patch des PWM de VELDRA$')
 [ -n "$fenetre" ] || { echo "test-windows: the window did not show" >&2; exit 1; }
 
 debut=$(wc -l <"$journal")
-cliquer 80 84 # "Lecture VD"
+cliquer "Lecture VD"
 # Through the read's waits the window takes its messages: it answers the window system's ping
 # within 100 ms, as a window manager asks it every few seconds.
 if ! borne 30 "$ping_fenetre" "$fenetre" 6 100 >"$construction/ping-wine.txt"; then
@@ -297,7 +259,7 @@ fi
 tail -n 1 "$construction/ping-wine.txt"
 fermer_boite
 borne 30 import -window root "$construction/veldrapwm-wine.png"
-cliquer 252 420 # "Ecriture VD"
+cliquer "Ecriture VD"
 fermer_boite
 
 attendu=("<06>")
@@ -309,70 +271,6 @@ if [ "${recu[*]:0:2}" != "<23 06> #:ZPG#" ] ||
     [ "$(printf '%s\n' "${recu[@]:2}")" != "$(printf '%s\n' "${attendu[@]}")" ]; then
     echo "test-windows: the simulator did not get the read, then the table back:" >&2
     printf '  %s\n' "${recu[@]}" >&2
-    exit 1
-fi
-
-# "Réglage Pwm0" and "Réglage Pwm8": exchanges back to back, the operation then the
-# linearisation (twice when the box gets ticked), none lost to another.
-regler() {
-    local x=$1 y=$2 bouton=$3
-    shift 3
-    local debut
-    debut=$(wc -l <"$journal")
-    cliquer "$x" "$y"
-    for _ in $(seq 100); do
-        [ "$(wc -l <"$journal")" -lt $((debut + $#)) ] || break
-        sleep 0.1
-    done
-    mapfile -t recu < <(tail -n +$((debut + 1)) "$journal")
-    if [ "${recu[*]}" != "$*" ]; then
-        echo "test-windows: \"$bouton\" sent:" >&2
-        printf '  %s\n' "${recu[@]}" >&2
-        exit 1
-    fi
-}
-regler 30 168 "Réglage Pwm0" "#:ZPA0#" "#:Zi#" "#:Zi#"
-regler 30 184 "Réglage Pwm8" "#:ZPA8#" "#:Zi#"
-
-# "Sauvegarder", and a name typed with another extension: the file gets ".txt" instead.
-mkdir "$WINEPREFIX/drive_c/veldra"
-cliquer 88 396 # "Sauvegarder"
-dialogue=$(fenetre_nommee 60 '^Enregistrer')
-[ -n "$dialogue" ] || { echo "test-windows: no save dialog" >&2; exit 1; }
-borne 30 xdotool windowfocus --sync "$dialogue" type --delay 50 'C:\veldra\table.dat'
-borne 10 xdotool key Return
-for _ in $(seq 100); do
-    [ ! -f "$WINEPREFIX/drive_c/veldra/table.txt" ] || break
-    sleep 0.1
-done
-enregistres=$(cd "$WINEPREFIX/drive_c/veldra" && echo *)
-if [ "$enregistres" != table.txt ]; then
-    echo "test-windows: saving as table.dat gave: $enregistres" >&2
-    exit 1
-fi
-# The table read, PWM8 first, each line ended by CR LF CR.
-lignes=()
-for i in 8 7 6 5 4 3 2 1 0; do
-    lignes+=("PWM$i: ${table[$i]}")
-done
-if [ "$(tr -d '\r' <"$WINEPREFIX/drive_c/veldra/table.txt" | sed 1d)" != \
-    "$(printf '%s\n' "${lignes[@]}")" ] ||
-    [ "$(head -c 6 "$WINEPREFIX/drive_c/veldra/table.txt")" != "Date: " ] ||
-    [ "$(tail -c 3 "$WINEPREFIX/drive_c/veldra/table.txt" | od -An -tx1 | tr -d ' ')" != 0d0a0d ]; then
-    echo "test-windows: table.txt does not hold the table read:" >&2
-    od -c "$WINEPREFIX/drive_c/veldra/table.txt" >&2
-    exit 1
-fi
-
-# A controller that takes no byte: the command's write gives up, and one box says so, instead
-# of a window that waits for good.
-cliquer 100 42 # the port box
-borne 10 xdotool windowfocus --sync "$fenetre" key ctrl+a type --delay 50 "$port_muet"
-cliquer 30 216 # "Test sur 2 demi-pas"
-fermer_boite "$construction/veldrapwm-wine-echec.png"
-sleep 1
-if borne 10 xdotool search --onlyvisible --name '^Veldrapwm$' >/dev/null; then
-    echo "test-windows: a second box after a command that was not sent" >&2
     exit 1
 fi
 
@@ -391,5 +289,5 @@ done
 for f in "$dossier" "$raccourci"; do
     [ ! -e "$f" ] || { echo "test-windows: the uninstaller left $f" >&2; exit 1; }
 done
-echo "The window under Wine: read, written back, told a write that did not go, closed and" \
-    "uninstalled; screenshots in $construction/veldrapwm-wine.png and veldrapwm-wine-echec.png"
+echo "The installed window under Wine: read, written back, closed and uninstalled; screenshot" \
+    "in $construction/veldrapwm-wine.png"

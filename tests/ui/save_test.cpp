@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -173,8 +174,10 @@ private slots:
         QFETCH(QString, written);
         QDir(dossier.path()).mkpath(QStringLiteral("v1.2"));
         sauver(chemin(chosen));
-        QVERIFY(QFile::exists(chemin(written)));
-        QVERIFY(!QFile::exists(chemin(chosen)) || chosen == written);
+        // The written name alone: neither the one chosen, nor the dialog's filter added to it.
+        const QFileInfo ecrit(chemin(written));
+        QCOMPARE(ecrit.dir().entryList({QStringLiteral("mesure*")}, QDir::Files),
+                 QStringList{ecrit.fileName()});
 
         // The next save offers the name as it was chosen.
         sauver(QString());
