@@ -1,6 +1,7 @@
 // The commands, run through the program's library against the simulated controller, with a wait
 // that stands for the 2000 ms ones: it gives the controller a moment only.
 #include "Simulateur.h"
+#include "TestAvecDossier.h"
 #include "commands.h"
 #include "exit_codes.h"
 #include "port_discovery.h"
@@ -71,24 +72,15 @@ std::string AvecPort(std::string texte, const std::string &port)
     return texte;
 }
 
-class Commandes : public ::testing::Test
+class Commandes : public TestAvecDossier
 {
 protected:
+    Commandes() : TestAvecDossier("veldra_cli_") {}
+
     void SetUp() override
     {
         if (Simulateur::Programme() == nullptr)
             GTEST_SKIP() << "no simulated controller here: scripts/test-windows.sh gives it";
-        dossier = fs::path(::testing::TempDir()) /
-                  ("veldra_cli_" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dossier);
-        fs::create_directories(dossier);
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignoree;
-        fs::remove_all(dossier, ignoree);
     }
 
     Execution Lancer(const Demande &demande, const std::string &entree = {})
@@ -106,8 +98,6 @@ protected:
         return execution;
     }
 
-    std::string Chemin(const std::string &nom) const { return (dossier / nom).string(); }
-
     std::string Ecrire(const std::string &nom, const std::string &octets) const
     {
         std::ofstream(Chemin(nom), std::ios::binary) << octets;
@@ -122,7 +112,6 @@ protected:
         return octets.str();
     }
 
-    fs::path dossier;
     std::string racineSysfs = "/sys";
 };
 

@@ -2,6 +2,7 @@
 // redirected to files, its real waits, against the simulated controller. On Linux it runs with
 // no display in its environment.
 #include "Simulateur.h"
+#include "TestAvecDossier.h"
 #include "exit_codes.h"
 #include "port_discovery.h"
 #include "table_file.h"
@@ -64,23 +65,10 @@ std::string Contenu(const fs::path &chemin)
     return octets.str();
 }
 
-class Programme : public ::testing::Test
+class Programme : public TestAvecDossier
 {
 protected:
-    void SetUp() override
-    {
-        dossier = fs::path(::testing::TempDir()) /
-                  ("veldra_programme_" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dossier);
-        fs::create_directories(dossier);
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignoree;
-        fs::remove_all(dossier, ignoree);
-    }
+    Programme() : TestAvecDossier("veldra_programme_") {}
 
     static void ExigerSimulateur()
     {
@@ -88,12 +76,8 @@ protected:
             GTEST_SKIP() << "no simulated controller here: scripts/test-windows.sh gives it";
     }
 
-    std::string Chemin(const std::string &nom) const { return (dossier / nom).string(); }
-
     // Runs the program with `arguments`, `entree` as its standard input, within a minute.
     Execution Lancer(const std::vector<std::string> &arguments, const std::string &entree = {});
-
-    fs::path dossier;
 };
 
 #ifdef _WIN32

@@ -1,5 +1,7 @@
 #include "file_access.h"
 
+#include "TestAvecDossier.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,26 +20,10 @@ namespace
 
 namespace fs = std::filesystem;
 
-class AccesFichiers : public ::testing::Test
+class AccesFichiers : public TestAvecDossier
 {
 protected:
-    void SetUp() override
-    {
-        dossier = fs::temp_directory_path() /
-                  ("veldra_fichiers_" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dossier);
-        fs::create_directories(dossier);
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignoree;
-        fs::permissions(dossier, fs::perms::owner_all, fs::perm_options::add, ignoree);
-        fs::remove_all(dossier, ignoree);
-    }
-
-    std::string Chemin(const std::string &nom) const { return (dossier / nom).string(); }
+    AccesFichiers() : TestAvecDossier("veldra_fichiers_") {}
 
     static void Ecrire(const std::string &chemin, const std::string &octets)
     {
@@ -60,8 +46,6 @@ protected:
         std::sort(noms.begin(), noms.end());
         return noms;
     }
-
-    fs::path dossier;
 };
 
 TEST_F(AccesFichiers, ANewFileGetsTheBytesAndNothingIsLeftBeside)

@@ -2,6 +2,8 @@
 
 #include "table_file.h"
 
+#include "LignesTableParDefaut.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -20,30 +22,17 @@ namespace
 const TableauPwm TableParDefaut{0, 10, 20, 40, 60, 110, 160, 200, 255};
 
 // The file that saving the default table wrote on 15 December 2026 at 14:05:09, in the C locale.
-const std::string FichierSauve = "Date: 12/15/26 14:05:09\r\n\r"
-                                 "PWM8: 255\r\n\r"
-                                 "PWM7: 200\r\n\r"
-                                 "PWM6: 160\r\n\r"
-                                 "PWM5: 110\r\n\r"
-                                 "PWM4: 60\r\n\r"
-                                 "PWM3: 40\r\n\r"
-                                 "PWM2: 20\r\n\r"
-                                 "PWM1: 10\r\n\r"
-                                 "PWM0: 0\r\n\r";
+const std::string FichierSauve =
+    std::string("Date: 12/15/26 14:05:09\r\n\r") + LignesTableParDefaut;
 
 // The lines of the saved file, without their ends.
 std::vector<std::string> LignesSauvees()
 {
-    return {"Date: 12/15/26 14:05:09",
-            "PWM8: 255",
-            "PWM7: 200",
-            "PWM6: 160",
-            "PWM5: 110",
-            "PWM4: 60",
-            "PWM3: 40",
-            "PWM2: 20",
-            "PWM1: 10",
-            "PWM0: 0"};
+    std::vector<std::string> lignes;
+    for (std::size_t debut = 0, fin;
+         (fin = FichierSauve.find("\r\n\r", debut)) != std::string::npos; debut = fin + 3)
+        lignes.push_back(FichierSauve.substr(debut, fin - debut));
+    return lignes;
 }
 
 std::string Joindre(const std::vector<std::string> &lignes, const std::string &fin)

@@ -1,5 +1,7 @@
 #include "table_file.h"
 
+#include "LignesTableParDefaut.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -15,16 +17,7 @@ const TableauPwm TableParDefaut{0, 10, 20, 40, 60, 110, 160, 200, 255};
 TEST(OctetsFichierTable, WritesTheDateThenPwm8DownToPwm0EachEndedByCrLfCr)
 {
     const std::string octets = OctetsFichierTable(TableParDefaut, "15/12/2026 23:40:21");
-    EXPECT_EQ(octets, "Date: 15/12/2026 23:40:21\r\n\r"
-                      "PWM8: 255\r\n\r"
-                      "PWM7: 200\r\n\r"
-                      "PWM6: 160\r\n\r"
-                      "PWM5: 110\r\n\r"
-                      "PWM4: 60\r\n\r"
-                      "PWM3: 40\r\n\r"
-                      "PWM2: 20\r\n\r"
-                      "PWM1: 10\r\n\r"
-                      "PWM0: 0\r\n\r");
+    EXPECT_EQ(octets, std::string("Date: 15/12/2026 23:40:21\r\n\r") + LignesTableParDefaut);
     EXPECT_EQ(octets.size(), 130u);
 }
 

@@ -2,9 +2,11 @@
 // they showed.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -18,6 +20,22 @@ struct ShownBox {
     QString text;
     QMessageBox::Icon icon;
 };
+
+// Answers `dialog` with `name` typed into its name field, as a user would, or cancels it when
+// `name` is empty.
+inline void typeFileName(QFileDialog *dialog, const QString &name)
+{
+    if (name.isEmpty()) {
+        dialog->reject();
+        return;
+    }
+    // Typing drops the selection of the name offered, which the dialog does only while the field
+    // has the focus.
+    for (auto *view : dialog->findChildren<QAbstractItemView *>())
+        view->clearSelection();
+    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(name);
+    QMetaObject::invokeMethod(dialog, "accept");
+}
 
 class ModalBoxes : public QObject
 {

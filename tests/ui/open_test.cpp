@@ -9,7 +9,6 @@
 #include "NomsFichiers.h"
 #include "table_file.h"
 
-#include <QAbstractItemView>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -159,14 +158,7 @@ class OpenTest : public QObject
         boites->answerFileDialog = [this, nom](QFileDialog *dialog) {
             filtersSeen = dialog->nameFilters();
             foldersOffered << dialog->directory().absolutePath();
-            if (nom.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            for (auto *view : dialog->findChildren<QAbstractItemView *>())
-                view->clearSelection();
-            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(nom);
-            QMetaObject::invokeMethod(dialog, "accept");
+            typeFileName(dialog, nom);
         };
     }
 

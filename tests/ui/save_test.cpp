@@ -1,10 +1,10 @@
 // Saving the table through the real save dialog, answered by the test as a user would.
 #include "ApplicationTestMain.h"
 #include "Horloge.h"
+#include "LignesTableParDefaut.h"
 #include "ModalBoxes.h"
 #include "WindowHelpers.h"
 
-#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,16 +36,6 @@ std::tm le15Decembre(int heure, int minute, int seconde)
     quand.tm_sec = seconde;
     return quand;
 }
-
-const QByteArray LignesDeLaTable = "PWM8: 255\r\n\r"
-                                   "PWM7: 200\r\n\r"
-                                   "PWM6: 160\r\n\r"
-                                   "PWM5: 110\r\n\r"
-                                   "PWM4: 60\r\n\r"
-                                   "PWM3: 40\r\n\r"
-                                   "PWM2: 20\r\n\r"
-                                   "PWM1: 10\r\n\r"
-                                   "PWM0: 0\r\n\r";
 
 QByteArray contenu(const QString &chemin)
 {
@@ -98,16 +88,7 @@ class SaveTest : public QObject
         boxes.answerFileDialog = [this, nom](QFileDialog *dialog) {
             filtersSeen = dialog->nameFilters();
             offered << dialog->selectedFiles().value(0);
-            if (nom.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            // Typed into the name field, as a user would; typing drops the selection of the
-            // name offered, which the dialog does only while the field has the focus.
-            for (auto *view : dialog->findChildren<QAbstractItemView *>())
-                view->clearSelection();
-            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(nom);
-            QMetaObject::invokeMethod(dialog, "accept");
+            typeFileName(dialog, nom);
         };
         QTest::mouseClick(control<QPushButton>(*window, QStringLiteral("Button1")), Qt::LeftButton);
     }
@@ -140,7 +121,8 @@ private slots:
     void theTableIsSavedWithTheDateAndThreeByteLineEnds()
     {
         sauver(chemin(QStringLiteral("table.txt")));
-        const QByteArray attendu = "Date: 12/15/26 14:05:09\r\n\r" + LignesDeLaTable;
+        const QByteArray attendu =
+            QByteArray("Date: 12/15/26 14:05:09\r\n\r") + LignesTableParDefaut;
         QCOMPARE(contenu(chemin(QStringLiteral("table.txt"))), attendu);
         QCOMPARE(attendu.size(), 9 + 17 + 102);
         // Qt folds the runs of spaces in a filter's label.
@@ -153,7 +135,7 @@ private slots:
         horloge_pour_tests::fixerMaintenant([] { return le15Decembre(0, 0, 0); });
         sauver(chemin(QStringLiteral("minuit.txt")));
         QCOMPARE(contenu(chemin(QStringLiteral("minuit.txt"))),
-                 "Date: 12/15/26\r\n\r" + LignesDeLaTable);
+                 QByteArray("Date: 12/15/26\r\n\r") + LignesTableParDefaut);
     }
 
     void theNameAlwaysEndsInTxt_data()
@@ -318,7 +300,7 @@ private slots:
         QFile::setPermissions(ferme, droits);
 
         QVERIFY(boxes.shown.isEmpty());
-        QCOMPARE(contenu(nom), "Date: 12/15/26 14:05:09\r\n\r" + LignesDeLaTable);
+        QCOMPARE(contenu(nom), QByteArray("Date: 12/15/26 14:05:09\r\n\r") + LignesTableParDefaut);
         QCOMPARE(QDir(ferme).entryList(QDir::Files), QStringList{"table.txt"});
     }
 #endif
