@@ -9,11 +9,9 @@
 #include "Historique.h"
 #include "Horloge.h"
 #include "LectureTable.h"
-#include "ListerPorts.h"
 #include "Messages.h"
 #include "MontrerEcarts.h"
 #include "QuestionFermeture.h"
-#include "RelirePorts.h"
 #include "exchange_texts.h"
 #include "exchanges.h"
 #include "serial.h"
@@ -119,7 +117,6 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
     for (int index = 0; index < 9; ++index)
         connect(spins[index], &UpDown::clicked, this, [this, index] { UpDownClick(index); });
     connect(ComboBoxPort, &QComboBox::editTextChanged, this, &TForm1::ComboBoxPortChange);
-    connect(ComboBoxPort, &BoitePorts::listeVaSOuvrir, this, &TForm1::ComboBoxPortDropDown);
     connect(Chart1, &PwmChart::clicked, this, &TForm1::Chart1Click);
     connect(Chart1, &PwmChart::mouseMoved, this, &TForm1::Chart1MouseMove);
     connect(ButtonLecture, &QPushButton::clicked, this, &TForm1::ButtonLectureClick);
@@ -197,7 +194,7 @@ void TForm1::FormActivate()
         TablePwm[i] = static_cast<std::uint8_t>(valeur);
         UpDownsPwm[i]->setPosition(TablePwm[i]);
     }
-    ListerPorts(ComboBoxPort, RacineSysfsDesPorts());
+    ComboBoxPort->ListerPorts();
     if (Options.port)
         ComboBoxPort->setEditText(*Options.port);
     ComboBoxPortChange(ComboBoxPort->currentText());
@@ -207,12 +204,6 @@ void TForm1::FormActivate()
 void TForm1::ComboBoxPortChange(const QString &texte)
 {
     NomPort = texte.toStdString();
-}
-
-// The list follows the adapters plugged in and out since start-up; the chosen port stays.
-void TForm1::ComboBoxPortDropDown()
-{
-    RelirePorts(ComboBoxPort, RacineSysfsDesPorts());
 }
 
 void TForm1::InitGraphe()

@@ -52,7 +52,6 @@ protected:
 private:
     void FormActivate();
     void ComboBoxPortChange(const QString &texte);
-    void ComboBoxPortDropDown();
     void InitGraphe();
     void MontrerControleur();
     // UpDown1Click to UpDown9Click: spin button k serves table index k - 1.

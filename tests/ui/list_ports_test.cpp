@@ -1,5 +1,5 @@
 // The port box filled from fixture device maps, in each state the box can be in.
-#include "ListerPorts.h"
+#include "BoitePorts.h"
 #include "WindowHelpers.h"
 
 #include <QAbstractItemView>
@@ -101,17 +101,18 @@ private slots:
     void portsAppendAfterWhatTheBoxHolds()
     {
         const DeviceMap map({QStringLiteral("ttyS0"), QStringLiteral("ttyS3")});
-        QComboBox box;
+        BoitePorts box;
         box.setEditable(true);
         box.setEditText(QStringLiteral("ttyS0"));
         QSignalSpy changes(&box, &QComboBox::editTextChanged);
 
-        ListerPorts(&box, map.root());
+        BoitePorts::FixerRacineSysfs(map.root());
+        box.ListerPorts();
         QCOMPARE(entries(box), (QStringList{"ttyS0", "ttyS3"}));
         QCOMPARE(box.currentIndex(), -1);
         QCOMPARE(box.currentText(), QStringLiteral("ttyS0"));
 
-        ListerPorts(&box, map.root());
+        box.ListerPorts();
         QCOMPARE(entries(box), (QStringList{"ttyS0", "ttyS3", "ttyS0", "ttyS3"}));
         QCOMPARE(box.currentIndex(), 1);
         QCOMPARE(box.currentText(), QStringLiteral("ttyS3"));
@@ -121,15 +122,16 @@ private slots:
     void oneCallThenASecondWithOnePort()
     {
         const DeviceMap map({QStringLiteral("ttyUSB0")});
-        QComboBox box;
+        BoitePorts box;
         box.setEditable(true);
         box.setEditText(QStringLiteral("ttyS0"));
 
-        ListerPorts(&box, map.root());
+        BoitePorts::FixerRacineSysfs(map.root());
+        box.ListerPorts();
         QCOMPARE(entries(box), QStringList{"ttyUSB0"});
         QCOMPARE(box.currentIndex(), -1);
 
-        ListerPorts(&box, map.root());
+        box.ListerPorts();
         QCOMPARE(entries(box), (QStringList{"ttyUSB0", "ttyUSB0"}));
         QCOMPARE(box.currentIndex(), 0);
         QCOMPARE(box.currentText(), QStringLiteral("ttyUSB0"));
@@ -138,15 +140,17 @@ private slots:
     void noPortLeavesTheBoxAsItWas()
     {
         const DeviceMap map({});
-        QComboBox box;
+        BoitePorts box;
         box.setEditable(true);
         box.addItem(QStringLiteral("ttyACM0"));
         box.addItem(QStringLiteral("ttyACM1"));
         box.setCurrentIndex(1);
         box.setEditText(QStringLiteral("typed"));
 
-        ListerPorts(&box, map.root());
-        ListerPorts(&box, "/nonexistent");
+        BoitePorts::FixerRacineSysfs(map.root());
+        box.ListerPorts();
+        BoitePorts::FixerRacineSysfs("/nonexistent");
+        box.ListerPorts();
         QCOMPARE(entries(box), (QStringList{"ttyACM0", "ttyACM1"}));
         QCOMPARE(box.currentIndex(), 1);
         QCOMPARE(box.currentText(), QStringLiteral("typed"));
@@ -155,7 +159,7 @@ private slots:
     void theWindowsListFollowsThePortsEachTimeItOpens()
     {
         DeviceMap map({QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")});
-        ports_pour_tests::fixerRacineSysfs(map.root());
+        BoitePorts::FixerRacineSysfs(map.root());
         const auto window = demarrer();
         auto *box = control<QComboBox>(*window, QStringLiteral("ComboBoxPort"));
         QCOMPARE(entries(*box), (QStringList{"ttyS0", "ttyUSB0"}));
@@ -199,7 +203,7 @@ private slots:
         QCOMPARE(changes.count(), 1);
     }
 
-    void cleanup() { ports_pour_tests::fixerRacineSysfs("/sys"); }
+    void cleanup() { BoitePorts::FixerRacineSysfs("/sys"); }
 };
 
 QTEST_MAIN(ListPortsTest)
