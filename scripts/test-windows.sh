@@ -179,6 +179,12 @@ VELDRA_PORT=$port_court VELDRA_PORT_LONG=$port_long VELDRA_JOURNAL="Z:$journal" 
 # their pseudo-terminals as Wine's paths to them; the ones with the program's real waits run
 # side by side.
 echo "The command-line program and the window under Wine, against simulators of their own"
+# The first program that makes a window, even off screen, starts Wine's desktop process, which
+# takes that program's output streams and keeps them open: CTest would wait for their end for
+# good. One such program run here starts it with its output aside.
+qt=$(cat "$construction/qt-mingw.txt")
+vin 120 env WINEPATH="Z:${qt//\//\\}\\bin" wine "$construction/tests/ui/chart_test.exe" \
+    -platform offscreen -functions
 VELDRA_SIM=$simulateur borne 1800 ctest --test-dir "$construction" -L '^(cli|window)$' \
     --output-on-failure --timeout 300 -j 2
 

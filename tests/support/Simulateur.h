@@ -82,7 +82,13 @@ public:
     }
 
     // Whether some program holds the port for itself, as the tool does during an exchange.
+    // Under Wine a second open of a port already held succeeds: there, it is never seen held.
     bool Tenu() const;
+#ifdef _WIN32
+    static constexpr bool TenueVisible = false;
+#else
+    static constexpr bool TenueVisible = true;
+#endif
 
     std::string port; // "pts/N"; under Wine "unix\dev\pts\N"
 

@@ -191,7 +191,8 @@ private slots:
         QVERIFY(ouverteApresDemande);
         QCOMPARE(boxes.texts(), shown);
         QVERIFY(visibleDuringBox);
-        QCOMPARE(heldDuringBox, button == QStringLiteral("ButtonEcriture"));
+        QCOMPARE(heldDuringBox,
+                 button == QStringLiteral("ButtonEcriture") && Simulateur::TenueVisible);
         QTRY_VERIFY(!window->isVisible());
         QVERIFY(!controller.Tenu());
         QTRY_COMPARE(commandesRecues(controller), sent);

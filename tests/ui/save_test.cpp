@@ -4,6 +4,7 @@
 #include "LignesTableParDefaut.h"
 #include "ModalBoxes.h"
 #include "WindowHelpers.h"
+#include "table_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,18 @@ std::tm le15Decembre(int heure, int minute, int seconde)
     quand.tm_min = minute;
     quand.tm_sec = seconde;
     return quand;
+}
+
+// The date line as the window writes it at `quand`. Under the C locale, as on Linux here, its
+// forms are those given; Windows takes them from the user's regional settings, which a test
+// cannot fix.
+QByteArray ligneDate([[maybe_unused]] const char *enC, [[maybe_unused]] const std::tm &quand)
+{
+#ifdef Q_OS_WIN
+    return "Date: " + QByteArray::fromStdString(TexteDate(quand)) + "\r\n\r";
+#else
+    return QByteArray("Date: ") + enC + "\r\n\r";
+#endif
 }
 
 QByteArray contenu(const QString &chemin)
@@ -122,9 +135,11 @@ private slots:
     {
         sauver(chemin(QStringLiteral("table.txt")));
         const QByteArray attendu =
-            QByteArray("Date: 12/15/26 14:05:09\r\n\r") + LignesTableParDefaut;
+            ligneDate("12/15/26 14:05:09", le15Decembre(14, 5, 9)) + LignesTableParDefaut;
         QCOMPARE(contenu(chemin(QStringLiteral("table.txt"))), attendu);
+#ifndef Q_OS_WIN
         QCOMPARE(attendu.size(), 9 + 17 + 102);
+#endif
         // Qt folds the runs of spaces in a filter's label.
         QCOMPARE(filtersSeen, QStringList{"PWM VELDRA (*.txt)"});
         QVERIFY(boxes.shown.isEmpty());
@@ -135,7 +150,7 @@ private slots:
         horloge_pour_tests::fixerMaintenant([] { return le15Decembre(0, 0, 0); });
         sauver(chemin(QStringLiteral("minuit.txt")));
         QCOMPARE(contenu(chemin(QStringLiteral("minuit.txt"))),
-                 QByteArray("Date: 12/15/26\r\n\r") + LignesTableParDefaut);
+                 ligneDate("12/15/26", le15Decembre(0, 0, 0)) + LignesTableParDefaut);
     }
 
     void theNameAlwaysEndsInTxt_data()

@@ -175,7 +175,7 @@ private slots:
 
         QVERIFY(clock.elapsed() >= 2000);
         QCOMPARE(boxes.texts(), QStringList{EcritureTerminee});
-        QVERIFY(heldDuringBox);
+        QVERIFY(heldDuringBox || !Simulateur::TenueVisible);
         QVERIFY(!controller.Tenu());
         // The commands as the controller read them, in one string: nothing may stand between.
         const auto sentAfterProbe = [&] {
