@@ -229,7 +229,7 @@ private slots:
         {
             QVERIFY(QFile::setPermissions(nom, QFile::ReadOwner));
             {
-                const CommeUnUtilisateur utilisateur;
+                [[maybe_unused]] const CommeUnUtilisateur utilisateur;
                 sauver(nom);
             }
             QVERIFY(QFile::setPermissions(nom, QFile::ReadOwner | QFile::WriteOwner));
