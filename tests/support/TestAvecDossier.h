@@ -1,11 +1,12 @@
 // A GoogleTest fixture with a folder of the test's own: empty when the test starts, named after
-// the test so that tests run side by side never share one, and removed with all it holds when
-// the test is over.
+// the test and drawn at random, so that neither tests run side by side nor two runs of the same
+// test program on one machine ever share one, and removed with all it holds when the test is over.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -15,7 +16,8 @@ protected:
     // `prefixe` tells which test program the folder belongs to.
     explicit TestAvecDossier(const std::string &prefixe)
         : dossier(std::filesystem::path(::testing::TempDir()) /
-                  (prefixe + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                  (prefixe + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                   std::to_string(std::random_device{}())))
     {
         std::filesystem::remove_all(dossier);
         std::filesystem::create_directories(dossier);
