@@ -2,7 +2,7 @@
 # Builds Qt for 64-bit Windows with MinGW-w64 from Debian's own qt6-base source, at exactly the
 # version of the installed host Qt (whose moc, rcc and uic the cross-build uses), and caches it
 # in ~/.cache/veldra/qt-<version>-mingw-<hash of the configuration>. Prints the cache folder.
-# Reuses the cache when it is there; otherwise the build takes about twenty minutes on two cores.
+# Reuses the cache when it is there; otherwise the build takes about twenty minutes on two cores, a few on many.
 #
 # The build happens beside the cache and is renamed into place only once installed, so a build
 # that is stopped never leaves half a Qt behind.
@@ -121,7 +121,7 @@ printf '%s\n' "$chaine" >"$travail/mingw-w64.cmake"
 borne 1200 cmake -G Ninja -S "$travail/qtbase" -B "$travail/construction" \
     -DCMAKE_TOOLCHAIN_FILE="$travail/mingw-w64.cmake" -DCMAKE_INSTALL_PREFIX="$cache" \
     "${options[@]}" >&2
-borne 7200 nice -n 10 ninja -C "$travail/construction" -j 2 >&2
+borne 7200 nice -n 10 ninja -C "$travail/construction" -j "$(nproc)" >&2
 borne 1200 cmake --install "$travail/construction" --prefix "$travail/installation" >&2
 mv -T "$travail/installation" "$cache"
 echo "$cache"
