@@ -82,7 +82,6 @@ DialogueFormes::DialogueFormes(int amplitude, QWidget *parent)
     auto *tout = new QVBoxLayout(this);
     tout->addLayout(champs);
     tout->addWidget(boutons);
-    tout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(forme_, &QComboBox::currentIndexChanged, this, &DialogueFormes::parametresChanges);
     connect(amplitude_, &QSpinBox::valueChanged, this, [this](int a) {
