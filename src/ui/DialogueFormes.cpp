@@ -48,6 +48,8 @@ DialogueFormes::DialogueFormes(int amplitude, QWidget *parent)
       valeurs_(nomme(new QLabel, "LabelValeurs", QStringLiteral("PWM0 à PWM8")))
 {
     setWindowTitle(QStringLiteral("Formes"));
+    // The window's font, as its own controls have.
+    setAttribute(Qt::WA_WindowPropagation);
     for (const Choix &choix : Formes)
         forme_->addItem(QString::fromUtf8(choix.texte), static_cast<int>(choix.forme));
     amplitude_->setRange(formes::AmplitudeMin, formes::AmplitudeMax);

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 TailleFenetre::TailleFenetre(QWidget *fenetre, QWidget *courbe)
@@ -61,7 +62,12 @@ QMargins TailleFenetre::cadre() const
 void TailleFenetre::tenirDansEcran()
 {
     cadreCompte_ = cadre();
-    const QRect ecran = fenetre_->screen()->availableGeometry();
+    QRect ecran = fenetre_->screen()->availableGeometry();
+    // At a fractional scale factor the place and the size on the screen each round by up to half
+    // a pixel: one pixel less keeps the window inside.
+    const qreal echelle = fenetre_->screen()->devicePixelRatio();
+    if (echelle != std::floor(echelle))
+        ecran.adjust(0, 0, -1, -1);
     const int largeurCadre = cadreCompte_.left() + cadreCompte_.right();
     const int hauteurCadre = cadreCompte_.top() + cadreCompte_.bottom();
     const QSize taille =
