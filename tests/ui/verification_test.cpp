@@ -1,12 +1,15 @@
 // "Vérifier VD" against simulated controllers: the read's bytes and waits, into what the window
 // knows the controller holds and nothing else, then one box telling what differs.
 #include "ApplicationTestMain.h"
+#include "AvancementEchange.h"
 #include "Horloge.h"
 #include "ModalBoxes.h"
 #include "Simulateur.h"
 #include "WindowHelpers.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace
@@ -81,6 +84,39 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(window->tablePwm()[3], 44);
+    }
+
+    // Through the exchange machinery of a read: its progress shown, the window's input dropped.
+    void itShowsWhereItStandsAndTakesNoInputMeanwhile()
+    {
+        Simulateur controller;
+        const auto window = demarrer();
+        choisirPort(*window, portDe(controller));
+        auto *avancement = control<AvancementEchange>(*window, QStringLiteral("AvancementEchange"));
+        QStringList titres;
+        bool boutonActif = false;
+        QTimer regard;
+        connect(&regard, &QTimer::timeout, this, [&] {
+            if (!avancement->isVisible())
+                return;
+            titres << avancement->findChildren<QLabel *>().value(0)->text();
+            boutonActif =
+                boutonActif ||
+                control<QPushButton>(*window, QStringLiteral("ButtonVerification"))->isEnabled();
+            QTest::mouseClick(spin(*window, 3)->upArrow(), Qt::LeftButton);
+        });
+        regard.start(20);
+        ModalBoxes boxes;
+        boxes.whileOpen = [&](const ShownBox &) { regard.stop(); };
+        verifier(*window);
+
+        QVERIFY(!titres.isEmpty());
+        titres.removeDuplicates();
+        QCOMPARE(titres, QStringList{QStringLiteral("Vérification de la table")});
+        QVERIFY(!boutonActif);
+        QCOMPARE(window->tablePwm(), TableDeDepart);
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral("VELDRA contient la table de la fenêtre")});
     }
 
     void aControllerThatHoldsTheTableIsSaidTo()
