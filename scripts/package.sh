@@ -6,7 +6,7 @@ scripts/setup.sh >&2
 dir=${1:-build-deb}
 # Debian's own compiler and linker flags (hardening among them), as its packages are built.
 eval "$(dpkg-buildflags --export=sh)"
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVELDRA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$dir" -j "$(nproc)" >&2
 rm -f "$dir"/veldrapwm_*.deb
 (cd "$dir" && cpack >&2)
