@@ -6,8 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/commun.sh
 
-# etape NOM CMD...: runs one stage (at most four hours) and notes how it ended for the summary.
-# A new stage is one more line below.
+# etape NOM CMD...: runs one stage and notes how it ended for the summary. A new stage is one
+# more line below. Each stage bounds its own steps; it runs in the foreground, so that sudo can
+# ask for its password and Ctrl+C reaches it.
 bilan=()
 en_cours=
 fini=
@@ -17,7 +18,7 @@ etape() {
     shift
     en_cours=$nom
     echo "$script_nom: --- $nom" >&2
-    borne 14400 "$@" || etat=$?
+    "$@" || etat=$?
     en_cours=
     local duree
     duree=$(printf '%d:%02d' $(((SECONDS - debut) / 60)) $(((SECONDS - debut) % 60)))
