@@ -224,6 +224,9 @@ LigneCommande LireLigneCommande(const std::vector<std::string> &arguments)
         return ErreurUsage{"l'option --sortie attend un nom de fichier"};
     if (sortie && (demande.ports.size() > 1 || fichierPorts))
         return ErreurUsage{"l'option --sortie ne va qu'avec un seul port"};
+    if (sortie && *sortie == "-" && json)
+        return ErreurUsage{"l'option --json ne va pas avec --sortie - : la sortie standard porte "
+                           "le JSON"};
     if (verifierEcriture && demande.commande != Commande::Ecrire)
         return ErreurUsage{"seule la commande ecrire prend l'option --verifier"};
     demande.verifierEcriture = verifierEcriture;
@@ -352,7 +355,8 @@ std::string TexteAide()
            "  --ports-depuis FICHIER les ports nommés dans FICHIER, un par ligne\n"
            "  -o, --sortie FICHIER   lire, forme : le fichier où écrire la table (- : la\n"
            "                         sortie standard)\n"
-           "  --json                 un objet JSON par port sur la sortie standard\n"
+           "  --json                 sur la sortie standard, un objet JSON par ligne pour\n"
+           "                         chaque port, et rien d'autre\n"
            "  --verifier             ecrire : relit la table écrite et la compare\n"
            "  --amplitude A          forme : la valeur de PWM8, de 1 à 255 (255)\n"
            "  --exposant k           puissance : de 0.5 à 2, point ou virgule (1)\n"
@@ -368,6 +372,7 @@ std::string TexteAide()
            "\n"
            "État de sortie :\n" +
            EtatsDeSortie() +
+           "\n"
            "Sur plusieurs ports : 0 si chaque port a réussi, sinon l'état du premier port\n"
            "en échec, dans l'ordre où ils sont nommés.\n";
 }

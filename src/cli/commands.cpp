@@ -18,6 +18,7 @@
 #include "table_file_reader.h"
 #include "values_line.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -370,7 +371,14 @@ int SurLesPorts(const Demande &demande, Environnement &environnement)
         const auto duFichier = PortsDuFichier(demande.fichierPorts, environnement);
         if (!duFichier)
             return codes::Fichier;
-        ports.insert(ports.end(), duFichier->begin(), duFichier->end());
+        for (const std::string &port : *duFichier) {
+            // Two exchanges at once on one port: the second would find it held.
+            if (std::find(ports.begin(), ports.end(), port) != ports.end()) {
+                Signaler(environnement.erreurs, "Port nommé deux fois : " + NomAffiche(port));
+                return codes::Usage;
+            }
+            ports.push_back(port);
+        }
         if (ports.empty()) {
             Signaler(environnement.erreurs,
                      "Aucun port dans le fichier " + NomAffiche(demande.fichierPorts));

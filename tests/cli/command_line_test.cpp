@@ -182,6 +182,8 @@ TEST(LigneCommande, ACommandLineThatMakesNoSenseIsRefusedWithItsReason)
          Erreur("l'option --sortie ne va qu'avec un seul port")},
         {{"lire", "--ports-depuis", "p.txt", "-o", "x"},
          Erreur("l'option --sortie ne va qu'avec un seul port")},
+        {{"lire", "--port", "a", "--json", "-o", "-"},
+         Erreur("l'option --json ne va pas avec --sortie - : la sortie standard porte le JSON")},
         {{"lire", "--port", "a", "--verifier"},
          Erreur("seule la commande ecrire prend l'option --verifier")},
         {{"lire", "--port", "a", "--json=oui"}, Erreur("option inconnue : --json=oui")},

@@ -235,6 +235,12 @@ TEST_F(Provisionnement, PortsFromAFileAfterThoseNamed)
     EXPECT_EQ(premier.JournalDe(1), std::vector<std::string>{"#:Zi#"});
     EXPECT_EQ(second.JournalDe(1), std::vector<std::string>{"#:Zi#"});
 
+    // A port named twice would find itself held.
+    demande.fichierPorts = Ecrire("deux-fois.txt", premier.port + "\n");
+    const Execution deuxFois = Lancer(demande);
+    EXPECT_EQ(deuxFois.code, codes::Usage);
+    EXPECT_EQ(deuxFois.erreurs, "veldrapwm-cli : Port nommé deux fois : " + premier.port + "\n");
+
     demande.fichierPorts = Chemin("absent.txt");
     const Execution sansFichier = Lancer(demande);
     EXPECT_EQ(sansFichier.code, codes::Fichier);
