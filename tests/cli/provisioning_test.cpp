@@ -342,9 +342,9 @@ TEST_F(Provisionnement, VerifierInJson)
               (std::vector<int>{1, 2, 3, 4, 60, 6, 7, 8, 0}));
 }
 
-// A port name with control characters is echoed escaped, in the messages; the JSON carries it
-// whole.
-TEST_F(Provisionnement, APortNameIsEchoedWithItsControlCharactersEscaped)
+// A port name or a file name with control characters is echoed escaped in the messages; the
+// JSON carries the name whole.
+TEST_F(Provisionnement, NamesAndFileLinesAreEchoedWithTheirControlCharactersEscaped)
 {
     const std::string nom = "ttyUSB9\x1b]0;pirate\x07";
     const Execution execution = Lancer(Sur(Commande::Lire, {nom, "absent"}, {}, true));
@@ -354,6 +354,15 @@ TEST_F(Provisionnement, APortNameIsEchoedWithItsControlCharactersEscaped)
         std::string::npos)
         << execution.erreurs;
     EXPECT_EQ(execution.ParPort().at(nom)["issue"].Texte(), "port_ferme");
+
+#ifndef _WIN32
+    // Windows takes no control character in a file name.
+    const std::string fichier = Ecrire("t\x1b[2J.txt", "PWM0: x\n");
+    const Execution lue = Lancer(Sur(Commande::Verifier, {"absent"}, fichier));
+    EXPECT_EQ(lue.code, codes::Fichier);
+    EXPECT_EQ(lue.erreurs.find('\x1b'), std::string::npos) << lue.erreurs;
+    EXPECT_NE(lue.erreurs.find("t\\x1b[2J.txt\n"), std::string::npos) << lue.erreurs;
+#endif
 }
 
 } // namespace
