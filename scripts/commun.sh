@@ -19,7 +19,12 @@ installer_paquets() {
     done
     [ ${#manquants[@]} -gt 0 ] || return 0
     local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+        # The password is asked here, in the foreground: under borne's time limit the step runs
+        # in a process group of its own, which cannot read the terminal.
+        sudo -v
+    fi
     echo "$script_nom: installing ${manquants[*]}" >&2
     borne 900 "${sudo[@]}" apt-get update -q >&2
     borne 1800 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \

@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need; does nothing when all are there.
+# Installs the Debian 12 packages that the build and every test need, or with "window" only
+# those that building and running the window need (scripts/run.sh); does nothing when all are
+# there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/commun.sh
 
-packages=(
+fenetre=(
     cmake g++ make
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev fonts-dejavu-core
+)
+tests=(
     libgtest-dev googletest
-    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-    xvfb xauth fonts-dejavu-core fonts-liberation2 libx11-dev
+    xvfb xauth fonts-liberation2 libx11-dev
     clang-14 libclang-rt-14-dev llvm-14
     libbenchmark-dev xdotool
     dpkg-dev file lintian desktop-file-utils appstream
 )
 
-installer_paquets "${packages[@]}"
+case ${1:-} in
+window) installer_paquets "${fenetre[@]}" ;;
+"") installer_paquets "${fenetre[@]}" "${tests[@]}" ;;
+*)
+    echo "usage: scripts/setup.sh [window]" >&2
+    exit 2
+    ;;
+esac

@@ -49,6 +49,8 @@ Options:
   --stall-after N       answer the first N bytes received (0: none), then take no more: the
                         tool's writes find no room on the line, as with a USB adapter that
                         stopped sending
+  --store-wrong I       store entry I (0 to 8) one more than written ("#:ZP I v#" keeps
+                        v + 1, 255 + 1 as 0), as a controller whose memory lost a bit
   --help                show this text
 )";
 
@@ -62,6 +64,7 @@ struct Options {
     long raccrocherApres = 0; // 0: never
     bool raccrocherApresSonde = false;
     long bloquerApres = -1; // -1: never
+    long entreeFausse = -1; // -1: every entry stored as written
 };
 
 bool LireEntier(std::string_view texte, long min, long max, long &valeur)
@@ -130,6 +133,10 @@ Options LireOptions(int argc, char **argv)
             if (!LireEntier(valeur, 0, 1L << 40, nombre))
                 erreur("--stall-after takes a number of bytes, 0 or more");
             o.bloquerApres = nombre;
+        } else if (option == "--store-wrong") {
+            if (!LireEntier(valeur, 0, 8, nombre))
+                erreur("--store-wrong takes an entry index, 0 to 8");
+            o.entreeFausse = nombre;
         } else
             erreur("unknown option: " + std::string(option));
     }
@@ -230,7 +237,8 @@ private:
         int index = 0, valeur = 0, lus = 0;
         if (std::sscanf(commande.c_str(), "#:ZP %d %d#%n", &index, &valeur, &lus) == 2 &&
             lus == static_cast<int>(commande.size()) && index >= 0 && index <= 8)
-            table[static_cast<std::size_t>(index)] = valeur & 0xFF;
+            table[static_cast<std::size_t>(index)] =
+                (valeur + (index == options.entreeFausse ? 1 : 0)) & 0xFF;
         return {};
     }
 

@@ -1,17 +1,24 @@
 #include "commands.h"
 
+#include "escaped_name.h"
 #include "exchange_texts.h"
 #include "exchanges.h"
 #include "exit_codes.h"
 #include "file_access.h"
 #include "file_texts.h"
+#include "json_report.h"
 #include "messages.h"
+#include "output_file.h"
 #include "port_discovery.h"
 #include "protocol.h"
 #include "serial.h"
+#include "several_ports.h"
+#include "shape_command.h"
 #include "table_file.h"
 #include "table_file_reader.h"
+#include "values_line.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -26,15 +33,15 @@ std::string AvecPort(std::string_view texte, const std::string &port)
 {
     while (texte.ends_with('\n'))
         texte.remove_suffix(1);
-    return std::string(texte) + " (" + port + ")";
+    return std::string(texte) + " (" + NomAffiche(port) + ")";
 }
 
-// The table file `nom`, "-" for the standard input; when it cannot be read or holds no table,
-// what is wrong is told and nothing is given.
+// The table file `nom`, "-" for the standard input, or a line of nine values as lire prints
+// it; when it cannot be read or holds no table, what is wrong is told and nothing is given.
 std::optional<TableauPwm> TableDuFichier(const std::string &nom, Environnement &environnement)
 {
     const bool entreeStandard = nom == "-";
-    const std::string affiche = entreeStandard ? "(entrée standard)" : nom;
+    const std::string affiche = entreeStandard ? "(entrée standard)" : NomAffiche(nom);
     // One byte past the limit tells a file too large without reading it whole.
     const std::size_t maximum = TailleMaxFichierTable + 1;
     std::string octets;
@@ -53,6 +60,8 @@ std::optional<TableauPwm> TableDuFichier(const std::string &nom, Environnement &
                  textes::LectureFichierImpossible(affiche, textes::EnPhrase(*raison)));
         return std::nullopt;
     }
+    if (const std::optional<TableauPwm> ligne = TableDeLaLigne(octets))
+        return ligne;
     const LectureFichierTable lue = LireFichierTable(octets);
     if (const auto *erreur = std::get_if<ErreurFichierTable>(&lue)) {
         Signaler(environnement.erreurs,
@@ -62,14 +71,43 @@ std::optional<TableauPwm> TableDuFichier(const std::string &nom, Environnement &
     return std::get<TableauPwm>(lue);
 }
 
+// The ports of the file --ports-depuis names: one a line, spaces around it and empty lines
+// left out, "#" starting a comment line.
+std::optional<std::vector<std::string>> PortsDuFichier(const std::string &nom,
+                                                       Environnement &environnement)
+{
+    std::string octets;
+    if (const auto raison = LireDebutFichier(nom, 1 << 16, octets)) {
+        Signaler(environnement.erreurs,
+                 textes::LectureFichierImpossible(NomAffiche(nom), textes::EnPhrase(*raison)));
+        return std::nullopt;
+    }
+    std::vector<std::string> ports;
+    for (std::size_t debut = 0; debut < octets.size();) {
+        std::size_t fin = octets.find('\n', debut);
+        if (fin == std::string::npos)
+            fin = octets.size();
+        std::string_view ligne(octets.data() + debut, fin - debut);
+        debut = fin + 1;
+        while (!ligne.empty() &&
+               (ligne.back() == '\r' || ligne.back() == ' ' || ligne.back() == '\t'))
+            ligne.remove_suffix(1);
+        while (!ligne.empty() && (ligne.front() == ' ' || ligne.front() == '\t'))
+            ligne.remove_prefix(1);
+        if (!ligne.empty() && !ligne.starts_with('#'))
+            ports.emplace_back(ligne);
+    }
+    return ports;
+}
+
 // Reads the controller's table; tells what went wrong, `consequence` saying what then did not
 // happen, and gives its exit status, or 0 once the nine values came.
-int LireControleur(const std::string &port, std::string_view consequence, TableauPwm &table,
+int LireControleur(const std::string &port, std::string_view consequence, Bilan &bilan,
                    Environnement &environnement)
 {
     PortSerie liaison;
     const echanges::ResultatLecture lue = echanges::LireTable(
-        liaison, port, table, environnement.avancement.Attente(textes::TitreLecture));
+        liaison, port, TableauPwm{}, environnement.avancement.Attente(textes::TitreLecture));
     environnement.avancement.Effacer();
     switch (lue.issue) {
     case echanges::Issue::PortFerme:
@@ -81,14 +119,37 @@ int LireControleur(const std::string &port, std::string_view consequence, Tablea
     case echanges::Issue::Faite:
         break;
     }
+    bilan.valeursLues = lue.valeursLues;
     if (lue.valeursLues < Entrees) {
         Signaler(environnement.erreurs, std::string(textes::ReponseIncomplete) +
                                             textes::ValeursLues(lue.valeursLues, Entrees) +
                                             std::string(consequence));
         return codes::ReponseIncomplete;
     }
-    table = lue.table;
+    bilan.tableLue = lue.table;
     return codes::Succes;
+}
+
+// The entries of the controller's table that are not the expected ones; told on the error
+// stream under `titre`, each as "PWM4 : VELDRA 60, <attendu> 64".
+int Comparer(const TableauPwm &attendue, std::string_view titre, std::string_view attendu,
+             Bilan &bilan, Environnement &environnement)
+{
+    std::vector<Difference> differences;
+    std::string texte(titre);
+    for (int index = 0; index < Entrees; ++index) {
+        const int lu = (*bilan.tableLue)[index];
+        if (lu == attendue[index])
+            continue;
+        differences.push_back({index, attendue[index], lu});
+        texte += "\n\nPWM" + std::to_string(index) + " : VELDRA " + std::to_string(lu) + ", " +
+                 std::string(attendu) + " " + std::to_string(attendue[index]);
+    }
+    bilan.differences = differences;
+    if (differences.empty())
+        return codes::Succes;
+    Signaler(environnement.erreurs, texte);
+    return codes::Differences;
 }
 
 // Tells what went wrong with a command of its own exchange, and gives its exit status.
@@ -106,66 +167,71 @@ int IssueCommande(const echanges::ResultatCommande &resultat, const std::string 
     return codes::Succes;
 }
 
-int Ports(Environnement &environnement)
-{
-    for (const std::string &port : EnumererPorts(environnement.racineSysfs))
-        environnement.sortie << port << '\n';
-    environnement.sortie.flush();
-    return codes::Succes;
-}
+// What is known before any port is opened: the file to send or compare, the file to write.
+struct Preparation {
+    std::optional<TableauPwm> table;
+    // lire -o: the name the ".txt" rule gives.
+    std::string fichierSortie;
+};
 
-int Lire(const Demande &demande, Environnement &environnement)
+int Preparer(const Demande &demande, Preparation &preparation, Environnement &environnement)
 {
-    const bool sortieStandard = demande.fichier.empty() || demande.fichier == "-";
-    const std::string nom = sortieStandard ? std::string() : AvecExtensionTxt(demande.fichier);
-    // The window asks before the ".txt" rule replaces a file that the user did not name; a
-    // script cannot be asked, so that file is left alone, before anything is read.
-    if (!sortieStandard && nom != demande.fichier && CheminExiste(nom)) {
-        Signaler(environnement.erreurs,
-                 textes::FichierExistant(nom) + "\n\nPour le remplacer, nommez-le " + nom + ".");
-        return codes::Fichier;
-    }
-    TableauPwm table{};
-    if (const int echec = LireControleur(demande.port, " : la table n'a pas été enregistrée", table,
-                                         environnement))
-        return echec;
-    const std::string octets = OctetsFichierTable(table, TexteDate(environnement.maintenant()));
-    if (sortieStandard) {
-        environnement.sortie.flush();
-        if (environnement.sortieEnOctets)
-            environnement.sortieEnOctets();
-        environnement.sortie.write(octets.data(), static_cast<std::streamsize>(octets.size()));
-        environnement.sortie.flush();
-        if (!environnement.sortie) {
-            Signaler(environnement.erreurs, "Impossible d'écrire la table sur la sortie standard");
+    switch (demande.commande) {
+    case Commande::Lire:
+        if (demande.fichier.empty() || demande.fichier == "-")
+            return codes::Succes;
+        if (const auto refus = RefusSortie(demande.fichier, preparation.fichierSortie)) {
+            Signaler(environnement.erreurs, *refus);
             return codes::Fichier;
         }
         return codes::Succes;
+    case Commande::Ecrire:
+    case Commande::Verifier:
+        preparation.table = TableDuFichier(demande.fichier, environnement);
+        return preparation.table ? codes::Succes : codes::Fichier;
+    default:
+        return codes::Succes;
     }
+}
+
+int Lire(const Demande &demande, const Preparation &preparation, const std::string &port,
+         Bilan &bilan, Environnement &environnement)
+{
+    const std::string_view consequence = preparation.fichierSortie.empty()
+                                             ? " : la table n'a pas été affichée"
+                                             : " : la table n'a pas été enregistrée";
+    if (const int echec = LireControleur(port, consequence, bilan, environnement))
+        return echec;
+    const std::string &nom = preparation.fichierSortie;
+    if (nom.empty())
+        return codes::Succes;
+    const std::string octets =
+        OctetsFichierTable(*bilan.tableLue, TexteDate(environnement.maintenant()));
     if (const auto raison = RemplacerFichier(nom, octets)) {
         Signaler(environnement.erreurs,
-                 textes::EnregistrementImpossible(nom, textes::EnPhrase(*raison)));
+                 textes::EnregistrementImpossible(NomAffiche(nom), textes::EnPhrase(*raison)));
         return codes::Fichier;
     }
+    bilan.fichierEcrit = nom;
+    if (nom != demande.fichier)
+        Signaler(environnement.erreurs, "Table enregistrée dans le fichier " + NomAffiche(nom));
     return codes::Succes;
 }
 
-int Ecrire(const Demande &demande, Environnement &environnement)
+int Ecrire(const Demande &demande, const TableauPwm &table, const std::string &port, Bilan &bilan,
+           Environnement &environnement)
 {
-    const std::optional<TableauPwm> table = TableDuFichier(demande.fichier, environnement);
-    if (!table)
-        return codes::Fichier;
     PortSerie liaison;
     const echanges::ResultatEcriture ecrite = echanges::EcrireTable(
-        liaison, demande.port, *table, environnement.avancement.Attente(textes::TitreEcriture));
+        liaison, port, table, environnement.avancement.Attente(textes::TitreEcriture));
     liaison.FermerPort();
     environnement.avancement.Effacer();
     switch (ecrite.issue) {
     case echanges::Issue::PortFerme:
-        Signaler(environnement.erreurs, AvecPort(textes::PortFerme, demande.port));
+        Signaler(environnement.erreurs, AvecPort(textes::PortFerme, port));
         return codes::PortFerme;
     case echanges::Issue::ControleurMuet:
-        Signaler(environnement.erreurs, AvecPort(textes::ControleurMuet, demande.port));
+        Signaler(environnement.erreurs, AvecPort(textes::ControleurMuet, port));
         return codes::ControleurMuet;
     case echanges::Issue::Faite:
         break;
@@ -174,72 +240,186 @@ int Ecrire(const Demande &demande, Environnement &environnement)
         Signaler(environnement.erreurs, textes::EcritureIncomplete(nonPrises, Entrees));
         return codes::CommandesNonPrises;
     }
-    return codes::Succes;
-}
-
-int Verifier(const Demande &demande, Environnement &environnement)
-{
-    const std::optional<TableauPwm> fichier = TableDuFichier(demande.fichier, environnement);
-    if (!fichier)
-        return codes::Fichier;
-    TableauPwm controleur{};
-    if (const int echec = LireControleur(demande.port, " : la table n'a pas été comparée",
-                                         controleur, environnement))
+    bilan.tableEcrite = table;
+    if (!demande.verifierEcriture)
+        return codes::Succes;
+    // A read of its own, as "Lecture VD" after "Ecriture VD": what the controller kept.
+    if (const int echec =
+            LireControleur(port, " : la table écrite n'a pas été vérifiée", bilan, environnement))
         return echec;
-    int differences = 0;
-    for (int index = 0; index < Entrees; ++index) {
-        if (controleur[index] == (*fichier)[index])
-            continue;
-        ++differences;
-        environnement.sortie << "PWM" << index << " : VELDRA " << int{controleur[index]}
-                             << ", fichier " << int{(*fichier)[index]} << '\n';
-    }
-    environnement.sortie.flush();
-    return differences == 0 ? codes::Succes : codes::Differences;
+    return Comparer(table, AvecPort("VELDRA ne garde pas la table écrite", port), "écrite", bilan,
+                    environnement);
 }
 
-int Mode(const Demande &demande, Environnement &environnement)
+int Verifier(const TableauPwm &fichier, const std::string &port, Bilan &bilan,
+             Environnement &environnement)
+{
+    if (const int echec =
+            LireControleur(port, " : la table n'a pas été comparée", bilan, environnement))
+        return echec;
+    return Comparer(fichier, AvecPort("La table de VELDRA diffère du fichier", port), "fichier",
+                    bilan, environnement);
+}
+
+int Mode(const Demande &demande, const std::string &port, Environnement &environnement)
 {
     // As a window just started sends it: its "Linéarisation" box unticked.
     PortSerie liaison;
     int code = codes::Succes;
-    echanges::ChoisirMode(liaison, demande.port, demande.mode, false,
+    echanges::ChoisirMode(liaison, port, demande.mode, false,
                           [&](const echanges::ResultatCommande &resultat) {
-                              const int issue =
-                                  IssueCommande(resultat, demande.port, environnement);
+                              const int issue = IssueCommande(resultat, port, environnement);
                               if (code == codes::Succes)
                                   code = issue;
                           });
     return code;
 }
 
-int Linearisation(const Demande &demande, Environnement &environnement)
+int Linearisation(const Demande &demande, const std::string &port, Environnement &environnement)
 {
     PortSerie liaison;
-    return IssueCommande(echanges::EnvoyerCommande(liaison, demande.port,
+    return IssueCommande(echanges::EnvoyerCommande(liaison, port,
                                                    demande.linearisation
                                                        ? protocole::LinearisationActive
                                                        : protocole::LinearisationInactive),
-                         demande.port, environnement);
+                         port, environnement);
+}
+
+Bilan SurLePort(const Demande &demande, const Preparation &preparation, const std::string &port,
+                Environnement &environnement)
+{
+    Bilan bilan;
+    switch (demande.commande) {
+    case Commande::Lire:
+        bilan.code = Lire(demande, preparation, port, bilan, environnement);
+        break;
+    case Commande::Ecrire:
+        bilan.code = Ecrire(demande, *preparation.table, port, bilan, environnement);
+        break;
+    case Commande::Verifier:
+        bilan.code = Verifier(*preparation.table, port, bilan, environnement);
+        break;
+    case Commande::Mode:
+        bilan.code = Mode(demande, port, environnement);
+        break;
+    case Commande::Linearisation:
+        bilan.code = Linearisation(demande, port, environnement);
+        break;
+    case Commande::Ports:
+    case Commande::Forme:
+        break;
+    }
+    return bilan;
+}
+
+// What the command prints for the port on the standard output: its JSON object, or the values
+// read and the entries that differ, each line after the port's name when there are several.
+int Rapporter(const Demande &demande, const std::string &port, bool plusieurs, const Bilan &bilan,
+              Environnement &environnement)
+{
+    std::ostream &sortie = environnement.sortie;
+    if (demande.json) {
+        sortie << ObjetDuBilan(demande, &port, bilan) << '\n' << std::flush;
+        return bilan.code;
+    }
+    const std::string avant = plusieurs ? NomAffiche(port) + " " : std::string();
+    if (demande.commande == Commande::Lire && bilan.code == codes::Succes &&
+        bilan.fichierEcrit.empty()) {
+        if (demande.fichier != "-") {
+            sortie << avant << LigneDeValeurs(*bilan.tableLue) << std::flush;
+        } else {
+            const std::string octets =
+                OctetsFichierTable(*bilan.tableLue, TexteDate(environnement.maintenant()));
+            sortie.flush();
+            if (environnement.sortieEnOctets)
+                environnement.sortieEnOctets();
+            sortie.write(octets.data(), static_cast<std::streamsize>(octets.size()));
+            sortie.flush();
+        }
+        if (!sortie) {
+            Signaler(environnement.erreurs, "Impossible d'écrire la table sur la sortie standard");
+            return codes::Fichier;
+        }
+    }
+    if (bilan.differences) {
+        for (const Difference &difference : *bilan.differences)
+            sortie << avant << "PWM" << difference.index << ' ' << difference.attendu << ' '
+                   << difference.lu << '\n';
+        sortie.flush();
+    }
+    return bilan.code;
+}
+
+int Ports(const Demande &demande, Environnement &environnement)
+{
+    for (const std::string &port : EnumererPorts(environnement.racineSysfs)) {
+        if (demande.json)
+            environnement.sortie << ObjetDePort(port) << '\n';
+        else
+            environnement.sortie << port << '\n';
+    }
+    environnement.sortie.flush();
+    return codes::Succes;
+}
+
+int SurLesPorts(const Demande &demande, Environnement &environnement)
+{
+    std::vector<std::string> ports = demande.ports;
+    if (ports.empty() && demande.fichierPorts.empty())
+        ports.push_back(demande.port);
+    if (!demande.fichierPorts.empty()) {
+        const auto duFichier = PortsDuFichier(demande.fichierPorts, environnement);
+        if (!duFichier)
+            return codes::Fichier;
+        for (const std::string &port : *duFichier) {
+            // Two exchanges at once on one port: the second would find it held.
+            if (std::find(ports.begin(), ports.end(), port) != ports.end()) {
+                Signaler(environnement.erreurs, "Port nommé deux fois : " + NomAffiche(port));
+                return codes::Usage;
+            }
+            ports.push_back(port);
+        }
+        if (ports.empty()) {
+            Signaler(environnement.erreurs,
+                     "Aucun port dans le fichier " + NomAffiche(demande.fichierPorts));
+            return codes::Fichier;
+        }
+    }
+    Preparation preparation;
+    if (const int echec = Preparer(demande, preparation, environnement)) {
+        if (demande.json) {
+            Bilan bilan;
+            bilan.code = echec;
+            for (const std::string &port : ports)
+                environnement.sortie << ObjetDuBilan(demande, &port, bilan) << '\n';
+            environnement.sortie.flush();
+        }
+        return echec;
+    }
+    const bool plusieurs = ports.size() > 1;
+    const auto travail = [&](const std::string &port, Environnement &local) {
+        return Rapporter(demande, port, plusieurs, SurLePort(demande, preparation, port, local),
+                         local);
+    };
+    if (plusieurs)
+        return SurChaquePort(ports, travail, environnement);
+    return travail(ports.front(), environnement);
 }
 
 } // namespace
 
 int Executer(const Demande &demande, Environnement &environnement)
 {
-    switch (demande.commande) {
-    case Commande::Ports:
-        return Ports(environnement);
-    case Commande::Lire:
-        return Lire(demande, environnement);
-    case Commande::Ecrire:
-        return Ecrire(demande, environnement);
-    case Commande::Verifier:
-        return Verifier(demande, environnement);
-    case Commande::Mode:
-        return Mode(demande, environnement);
-    case Commande::Linearisation:
-        return Linearisation(demande, environnement);
-    }
-    return codes::Usage;
+    if (!demande.json)
+        return demande.commande == Commande::Ports   ? Ports(demande, environnement)
+               : demande.commande == Commande::Forme ? Forme(demande, environnement)
+                                                     : SurLesPorts(demande, environnement);
+    // Nothing but the objects on the standard output, and no progress line on the error stream.
+    Avancement muet = environnement.avancement.Muet();
+    Environnement json{
+        environnement.sortie,     environnement.erreurs,     environnement.entree,        muet,
+        environnement.maintenant, environnement.racineSysfs, environnement.sortieEnOctets};
+    return demande.commande == Commande::Ports   ? Ports(demande, json)
+           : demande.commande == Commande::Forme ? Forme(demande, json)
+                                                 : SurLesPorts(demande, json);
 }

@@ -4,12 +4,15 @@
 
 #include "command_line.h"
 #include "progress.h"
+#include "protocol.h"
 
 #include <ctime>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // What the commands work with: the program's streams, its waits, its clock.
 struct Environnement {
@@ -25,5 +28,29 @@ struct Environnement {
     std::function<void()> sortieEnOctets;
 };
 
-// Runs the command; returns the exit status (exit_codes.h).
+// An entry that is not what it should be.
+struct Difference {
+    int index = 0;
+    int attendu = 0;
+    int lu = 0;
+
+    bool operator==(const Difference &) const = default;
+};
+
+// What a command did on one port, as the outcome line and the JSON tell it.
+struct Bilan {
+    int code = 0;
+    // The controller's table, once read whole; the table sent, once the line took it whole.
+    std::optional<TableauPwm> tableLue;
+    std::optional<TableauPwm> tableEcrite;
+    // verifier and ecrire --verifier, once compared.
+    std::optional<std::vector<Difference>> differences;
+    // How many values the table reply held, once the controller answered the probe.
+    std::optional<int> valeursLues;
+    // lire -o, forme -o: the file written.
+    std::string fichierEcrit;
+};
+
+// Runs the command, on each of its ports at the same time when there are several; returns the
+// exit status (exit_codes.h).
 int Executer(const Demande &demande, Environnement &environnement);

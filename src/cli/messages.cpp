@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "escaped_name.h"
+
 #include <algorithm>
 #include <string>
 
@@ -12,7 +14,7 @@ void Signaler(std::ostream &erreurs, std::string_view texte)
         const std::size_t fin = std::min(texte.find("\n\n", debut), texte.size());
         if (!lignes.empty())
             lignes += '\n';
-        lignes += texte.substr(debut, fin - debut);
+        lignes += NomAffiche(texte.substr(debut, fin - debut));
         debut = fin + 2;
     }
     erreurs << NomProgramme << " : " << lignes << '\n' << std::flush;

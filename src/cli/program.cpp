@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "console.h"
+#include "escaped_name.h"
 #include "exit_codes.h"
 #include "messages.h"
 #include "progress.h"
@@ -29,8 +30,8 @@ int Lancer(int argc, char *argv[])
         return std::cout ? codes::Succes : codes::Fichier;
     }
     if (const auto *erreur = std::get_if<ErreurUsage>(&ligne)) {
-        Signaler(std::cerr,
-                 erreur->raison + "\n\nEssayez « " + std::string(NomProgramme) + " --help ».");
+        Signaler(std::cerr, NomAffiche(erreur->raison) + "\n\nEssayez « " +
+                                std::string(NomProgramme) + " --help ».");
         return codes::Usage;
     }
     Avancement avancement(

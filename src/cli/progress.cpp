@@ -68,3 +68,8 @@ std::string LigneAvancement(std::string_view titre, echanges::MotifAttente motif
     return std::string(titre) + " : " + std::string(textes::Motif(motif)) + ", encore " +
            std::to_string(secondes) + " s";
 }
+
+Avancement Avancement::Muet() const
+{
+    return Avancement(nullptr, dormir_);
+}

@@ -23,6 +23,9 @@ public:
     // it second by second.
     echanges::Attendre Attente(std::string_view titre);
 
+    // The same waits without a line: for a port among several, or the JSON.
+    Avancement Muet() const;
+
     // Clears the line, if one is shown: the exchange is over, or a message follows.
     void Effacer();
 

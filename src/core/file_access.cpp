@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwctype>
 #else
 #include <fcntl.h>
 #include <filesystem>
@@ -174,6 +175,54 @@ std::optional<std::string> Remplacer(const std::string &nom, std::string_view oc
     return Raison(erreur);
 }
 
+// A name the system keeps for a device in every folder (NUL, CON, COM1, LPT1...), whatever its
+// extension.
+bool NomDePeripherique(const std::wstring &chemin)
+{
+    const std::size_t debut = chemin.find_last_of(L"\\/:") + 1;
+    std::wstring base = chemin.substr(debut, chemin.find(L'.', debut) - debut);
+    while (!base.empty() && base.back() == L' ')
+        base.pop_back();
+    for (wchar_t &c : base)
+        c = static_cast<wchar_t>(towupper(c));
+    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$" ||
+        base == L"CONOUT$")
+        return true;
+    return base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT")) &&
+           base[3] >= L'0' && base[3] <= L'9';
+}
+
+std::optional<std::string> Nature(const std::string &nom)
+{
+    const std::wstring chemin = Large(nom);
+    if (chemin.starts_with(L"\\\\.\\") || chemin.starts_with(L"\\\\?\\") ||
+        NomDePeripherique(chemin))
+        return PasUnFichier("un périphérique");
+    const DWORD attributs = GetFileAttributesW(chemin.c_str());
+    if (attributs != INVALID_FILE_ATTRIBUTES && (attributs & FILE_ATTRIBUTE_DIRECTORY))
+        return PasUnFichier("un dossier");
+    return std::nullopt;
+}
+
+std::optional<std::string> Verifier(const std::string &nom)
+{
+    if (const auto nature = Nature(nom))
+        return nature;
+    const std::wstring cible = Large(nom);
+    const DWORD attributs = GetFileAttributesW(cible.c_str());
+    if (attributs != INVALID_FILE_ATTRIBUTES)
+        return attributs & FILE_ATTRIBUTE_READONLY ? std::optional(Raison(ERROR_ACCESS_DENIED))
+                                                   : std::nullopt;
+    const std::size_t barre = cible.find_last_of(L"\\/:");
+    const std::wstring dossier = barre == std::wstring::npos ? L"." : cible.substr(0, barre + 1);
+    const DWORD duDossier = GetFileAttributesW(dossier.c_str());
+    if (duDossier == INVALID_FILE_ATTRIBUTES)
+        return Raison(ERROR_PATH_NOT_FOUND);
+    if (!(duDossier & FILE_ATTRIBUTE_DIRECTORY))
+        return Raison(ERROR_DIRECTORY);
+    return std::nullopt;
+}
+
 #else
 
 std::string Raison(int erreur)
@@ -333,6 +382,41 @@ std::optional<std::string> Remplacer(const std::string &nom, std::string_view oc
     return Raison(erreur);
 }
 
+std::optional<std::string> Nature(const std::string &nom)
+{
+    struct stat etat {
+    };
+    if (stat(nom.c_str(), &etat) == 0 && !S_ISREG(etat.st_mode))
+        return PasUnFichier(etat.st_mode);
+    return std::nullopt;
+}
+
+// What Remplacer would refuse, found without writing: the file, or else its folder.
+std::optional<std::string> Verifier(const std::string &nom)
+{
+    const std::string cible = CheminFinal(nom);
+    struct stat etat {
+    };
+    if (stat(cible.c_str(), &etat) == 0) {
+        if (!S_ISREG(etat.st_mode))
+            return PasUnFichier(etat.st_mode);
+        if (faccessat(AT_FDCWD, cible.c_str(), W_OK, AT_EACCESS) != 0)
+            return Raison(errno);
+        return std::nullopt;
+    }
+    if (errno != ENOENT)
+        return Raison(errno);
+    const std::string dossier = std::filesystem::path(cible).parent_path().string();
+    const std::string aVoir = dossier.empty() ? "." : dossier;
+    if (stat(aVoir.c_str(), &etat) != 0)
+        return Raison(errno);
+    if (!S_ISDIR(etat.st_mode))
+        return Raison(ENOTDIR);
+    if (faccessat(AT_FDCWD, aVoir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return Raison(errno);
+    return std::nullopt;
+}
+
 #endif
 
 } // namespace
@@ -362,4 +446,18 @@ std::optional<std::string> RemplacerFichier(const std::string &nom, std::string_
     if (nom.find('\0') != std::string::npos)
         return std::string(NomIncorrect);
     return Remplacer(nom, octets);
+}
+
+std::optional<std::string> NatureNonOrdinaire(const std::string &nom)
+{
+    if (nom.find('\0') != std::string::npos)
+        return std::nullopt;
+    return Nature(nom);
+}
+
+std::optional<std::string> VerifierRemplacement(const std::string &nom)
+{
+    if (nom.find('\0') != std::string::npos)
+        return std::string(NomIncorrect);
+    return Verifier(nom);
 }

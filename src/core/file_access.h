@@ -25,3 +25,13 @@ std::optional<std::string> LireDebutFichier(const std::string &nom, std::size_t 
 // place, as a plain overwrite does. A read-only file, or anything that is not a regular file,
 // is refused. Returns why it failed, or nothing.
 std::optional<std::string> RemplacerFichier(const std::string &nom, std::string_view octets);
+
+// When the name leads to something that is not a regular file (a folder, a device, a named pipe;
+// on Windows also a device name such as NUL or COM1), what it is, as a reason; nothing otherwise,
+// also when nothing goes by that name.
+std::optional<std::string> NatureNonOrdinaire(const std::string &nom);
+
+// Why RemplacerFichier would refuse `nom`, found beforehand without writing anything: what the
+// name leads to, a file the user may not write, a folder that is not there or takes no new file.
+// Nothing when the replace may go ahead.
+std::optional<std::string> VerifierRemplacement(const std::string &nom);

@@ -21,6 +21,8 @@ struct ParametresForme {
     int amplitude = 255;
     double exposant = 1.0;
     int depart = 0;
+
+    bool operator==(const ParametresForme &) const = default;
 };
 
 inline constexpr int AmplitudeMin = 1;

@@ -45,8 +45,17 @@ OptionsLancement LireLigneCommande(const QStringList &arguments)
 
     if (!lecteur.parse(arguments))
         Refuser(lecteur.errorText());
-    if (lecteur.isSet(aide))
-        lecteur.showHelp();
+    if (lecteur.isSet(aide)) {
+        // "Utilisation :", as veldrapwm-cli says it, also where Qt's French translation is not
+        // installed.
+        QString texte = lecteur.helpText();
+        if (texte.startsWith(QLatin1String("Usage: ")))
+            texte.replace(0, 7, QStringLiteral("Utilisation : "));
+        texte.replace(QLatin1String("\nOptions:\n"), QLatin1String("\nOptions :\n"));
+        texte.replace(QLatin1String("\nArguments:\n"), QLatin1String("\nArguments :\n"));
+        std::fputs(qPrintable(texte), stdout);
+        std::exit(EXIT_SUCCESS);
+    }
     if (lecteur.isSet(version))
         lecteur.showVersion();
     const QStringList fichiers = lecteur.positionalArguments();

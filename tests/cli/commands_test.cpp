@@ -6,6 +6,7 @@
 #include "exit_codes.h"
 #include "port_discovery.h"
 #include "table_file.h"
+#include "values_line.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 
 #ifndef _WIN32
 #include "ArbreSysfs.h"
+
+#include <unistd.h>
 #endif
 
 namespace
@@ -61,7 +64,13 @@ struct Execution {
 Demande Pour(Commande commande, std::string port = {}, std::string fichier = {}, int mode = 1,
              bool linearisation = false)
 {
-    return Demande{commande, std::move(port), std::move(fichier), mode, linearisation};
+    Demande demande;
+    demande.commande = commande;
+    demande.port = std::move(port);
+    demande.fichier = std::move(fichier);
+    demande.mode = mode;
+    demande.linearisation = linearisation;
+    return demande;
 }
 
 // `texte` with each "<port>" replaced by `port`.
@@ -129,23 +138,24 @@ struct Cas {
 const std::string Muet = "veldrapwm-cli : VELDRA ne répond pas (<port>)\n";
 const std::string PortFerme = "veldrapwm-cli : Impossible d'ouvrir le port COM (<port>)\n";
 
-TEST_F(Commandes, LireReadsAsLectureVdAndWritesTheBytesOfSauvegarder)
+// Without -o, the nine values on one line, PWM0 first.
+TEST_F(Commandes, LireReadsAsLectureVdAndPrintsTheValuesOnOneLine)
 {
     const std::string incomplete = "veldrapwm-cli : Réponse incomplète de VELDRA\n";
-    const std::string nonEnregistree = " : la table n'a pas été enregistrée\n";
+    const std::string nonEnregistree = " : la table n'a pas été affichée\n";
     const std::vector<Cas> cas{
         {"answers",
          {"--table", "5 15 25 35 45 55 65 75 85"},
          true,
          codes::Succes,
-         Fichier({5, 15, 25, 35, 45, 55, 65, 75, 85}),
+         "5 15 25 35 45 55 65 75 85\n",
          "",
          Lecture},
         {"300 and -1",
          {"--reply", "300 -1 2 3 4 5 6 7 8#"},
          true,
          codes::Succes,
-         Fichier({44, 255, 2, 3, 4, 5, 6, 7, 8}),
+         "44 255 2 3 4 5 6 7 8\n",
          "",
          Lecture},
         {"silent", {"--silent"}, true, codes::ControleurMuet, "", Muet, {"<23 06>"}},
@@ -210,11 +220,12 @@ TEST_F(Commandes, LireIntoAFileFollowsTheTxtRuleAndReplacesSafely)
     Simulateur sim;
     const std::string octets = Fichier(TableDuSimulateur);
 
-    // A name without ".txt" gets it; the file named is not made.
+    // A name without ".txt" gets it, and the error stream says so; the file named is not made.
     Execution execution = Lancer(Pour(Commande::Lire, sim.port, Chemin("sauvegarde")));
     EXPECT_EQ(execution.code, codes::Succes);
     EXPECT_EQ(execution.sortie, "");
-    EXPECT_EQ(execution.erreurs, "");
+    EXPECT_EQ(execution.erreurs, "veldrapwm-cli : Table enregistrée dans le fichier " +
+                                     Chemin("sauvegarde.txt") + "\n");
     EXPECT_EQ(Contenu("sauvegarde.txt"), octets);
     EXPECT_FALSE(fs::exists(Chemin("sauvegarde")));
 
@@ -222,9 +233,10 @@ TEST_F(Commandes, LireIntoAFileFollowsTheTxtRuleAndReplacesSafely)
     Ecrire("ancienne.txt", "ancienne");
     execution = Lancer(Pour(Commande::Lire, sim.port, Chemin("ancienne.txt")));
     EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(execution.erreurs, "");
     EXPECT_EQ(Contenu("ancienne.txt"), octets);
 
-    // "-" is the standard output.
+    // "-" is the file on the standard output.
     execution = Lancer(Pour(Commande::Lire, sim.port, "-"));
     EXPECT_EQ(execution.code, codes::Succes);
     EXPECT_EQ(execution.sortie, octets);
@@ -246,18 +258,58 @@ TEST_F(Commandes, LireLeavesAloneAFileThatTheTxtRuleLedToAndSendsNothing)
     EXPECT_EQ(sim.Journal(), std::vector<std::string>{});
 }
 
-TEST_F(Commandes, LireThatCannotSaveSaysWhyAfterTheRead)
+#ifndef _WIN32
+// What -o names is checked before the port is opened: nothing is sent for a file that could
+// not be written. The name is the one given when it is no regular file: "/tmp" is refused, not
+// turned into "/tmp.txt".
+TEST_F(Commandes, AnOutputFileThatCannotBeWrittenIsRefusedBeforeThePortIsOpened)
 {
     Simulateur sim;
-    const std::string nom = Chemin("absent/table.txt");
-    const Execution execution = Lancer(Pour(Commande::Lire, sim.port, nom));
-    EXPECT_EQ(execution.code, codes::Fichier);
-    EXPECT_EQ(execution.erreurs.rfind(
-                  "veldrapwm-cli : Impossible d'enregistrer le fichier " + nom + "\n", 0),
-              0u)
-        << execution.erreurs;
-    EXPECT_EQ(sim.JournalDe(2), Lecture);
+    fs::create_directory(Chemin("dossier"));
+    fs::create_directory(Chemin("protege"));
+    fs::permissions(Chemin("protege"), fs::perms::owner_read | fs::perms::owner_exec);
+    Ecrire("lecture-seule.txt", "ancienne");
+    fs::permissions(Chemin("lecture-seule.txt"), fs::perms::owner_read);
+    const bool root = geteuid() == 0;
+    struct CasSortie {
+        std::string nom;
+        std::string message;
+    };
+    std::vector<CasSortie> cas{
+        {Chemin("dossier"), "Impossible d'enregistrer le fichier " + Chemin("dossier") +
+                                "\nCe n'est pas un fichier mais un dossier."},
+        {Chemin("dossier/"), "Impossible d'enregistrer le fichier " + Chemin("dossier/") +
+                                 "\nCe n'est pas un fichier mais un dossier."},
+        {Chemin("absent/table.txt"), "Impossible d'enregistrer le fichier " +
+                                         Chemin("absent/table.txt") +
+                                         "\nAucun fichier ou dossier de ce nom."},
+        {"/dev/null", "Impossible d'enregistrer le fichier /dev/null\nCe n'est pas un fichier "
+                      "mais un périphérique."},
+        {"/dev/tty", "Impossible d'enregistrer le fichier /dev/tty\nCe n'est pas un fichier "
+                     "mais un périphérique."},
+    };
+    if (!root) {
+        cas.push_back({Chemin("protege/table.txt"), "Impossible d'enregistrer le fichier " +
+                                                        Chemin("protege/table.txt") +
+                                                        "\nPermission refusée."});
+        cas.push_back({Chemin("lecture-seule.txt"), "Impossible d'enregistrer le fichier " +
+                                                        Chemin("lecture-seule.txt") +
+                                                        "\nPermission refusée."});
+    }
+    for (const CasSortie &c : cas) {
+        SCOPED_TRACE(c.nom);
+        const Execution execution = Lancer(Pour(Commande::Lire, sim.port, c.nom));
+        EXPECT_EQ(execution.code, codes::Fichier);
+        EXPECT_EQ(execution.sortie, "");
+        EXPECT_EQ(execution.erreurs, "veldrapwm-cli : " + c.message + "\n");
+    }
+    EXPECT_FALSE(fs::exists("/dev/null.txt"));
+    EXPECT_FALSE(fs::exists(Chemin("dossier.txt")));
+    fs::permissions(Chemin("protege"), fs::perms::owner_all);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(sim.Journal(), std::vector<std::string>{});
 }
+#endif
 
 TEST_F(Commandes, EcrireSendsTheFileAsEcritureVd)
 {
@@ -331,7 +383,7 @@ TEST_F(Commandes, AFileThatIsNoTableIsRefusedAndNothingIsSent)
         SCOPED_TRACE(c.nom);
         const std::string fichier = Ecrire("refuse.txt", c.octets);
         for (const Commande commande : {Commande::Ecrire, Commande::Verifier}) {
-            const Execution execution = Lancer({commande, sim.port, fichier});
+            const Execution execution = Lancer(Pour(commande, sim.port, fichier));
             EXPECT_EQ(execution.code, codes::Fichier);
             EXPECT_EQ(execution.sortie, "");
             EXPECT_EQ(execution.erreurs, "veldrapwm-cli : Impossible de lire le fichier " +
@@ -360,8 +412,9 @@ TEST_F(Commandes, VerifierPrintsEachEntryThatDiffersAndSucceedsOnlyWhenAllAreEqu
          {"--table", "1 2 3 4 60 6 7 8 0"},
          true,
          codes::Differences,
-         "PWM4 : VELDRA 60, fichier 64\nPWM8 : VELDRA 0, fichier 9\n",
-         "",
+         "PWM4 64 60\nPWM8 9 0\n",
+         "veldrapwm-cli : La table de VELDRA diffère du fichier (<port>)\nPWM4 : VELDRA 60, "
+         "fichier 64\nPWM8 : VELDRA 0, fichier 9\n",
          Lecture},
         {"short reply",
          {"--reply", "1 2 3#"},

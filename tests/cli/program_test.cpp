@@ -1,6 +1,7 @@
 // The program itself, as a script runs it: its command line, its exit status, its streams
 // redirected to files, its real waits, against the simulated controller. On Linux it runs with
 // no display in its environment.
+#include "LecteurJson.h"
 #include "Simulateur.h"
 #include "TestAvecDossier.h"
 #include "exit_codes.h"
@@ -13,6 +14,7 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -246,8 +248,9 @@ TEST_F(Programme, AnswersHelpAndVersionAndRefusesACommandLineThatMakesNoSense)
 
     execution = Lancer({"--help"});
     EXPECT_EQ(execution.code, codes::Succes);
-    EXPECT_EQ(execution.sortie.rfind(Lignes("Usage : veldrapwm-cli COMMANDE [OPTION]...\n"), 0),
-              0u);
+    EXPECT_EQ(
+        execution.sortie.rfind(Lignes("Utilisation : veldrapwm-cli COMMANDE [OPTION]...\n"), 0),
+        0u);
 
     execution = Lancer({"lire"});
     EXPECT_EQ(execution.code, codes::Usage);
@@ -290,7 +293,9 @@ TEST_F(Programme, LireThenEcrireOfTheSameFileLeavesTheTableAsItWasAndVerifierSuc
     Execution execution = Lancer({"lire", "--port", sim.port, "-o", Chemin("sauvegarde")});
     const auto dureeLecture = Horloge::now() - avantLecture;
     EXPECT_EQ(execution.code, codes::Succes);
-    EXPECT_EQ(execution.sortie + execution.erreurs, "");
+    EXPECT_EQ(execution.sortie, "");
+    EXPECT_EQ(execution.erreurs, Lignes("veldrapwm-cli : Table enregistrée dans le fichier " +
+                                        Chemin("sauvegarde.txt") + "\n"));
     EXPECT_GE(dureeLecture, 6s);
     const std::string octets = Contenu(Chemin("sauvegarde.txt"));
     EXPECT_EQ(octets, FichierEntre(TableDeDepart, debut, std::time(nullptr), octets));
@@ -317,16 +322,76 @@ TEST_F(Programme, LireThenEcrireOfTheSameFileLeavesTheTableAsItWasAndVerifierSuc
             std::chrono::duration_cast<std::chrono::milliseconds>(dureeVerification).count()));
 }
 
-TEST_F(Programme, LireWritesTheTableFileToTheStandardOutputAndNoProgressToARedirectedError)
+TEST_F(Programme, LirePrintsTheValuesOnOneLineAndNoProgressToARedirectedError)
 {
     ExigerSimulateur();
     Simulateur sim;
-    const std::time_t debut = std::time(nullptr);
     const Execution execution = Lancer({"lire", "--port", sim.port});
     EXPECT_EQ(execution.code, codes::Succes);
-    EXPECT_EQ(execution.sortie, FichierEntre({0, 10, 20, 40, 60, 110, 160, 200, 255}, debut,
-                                             std::time(nullptr), execution.sortie));
+    EXPECT_EQ(execution.sortie, Lignes("0 10 20 40 60 110 160 200 255\n"));
     EXPECT_EQ(execution.erreurs, "");
+}
+
+// Three controllers at once, one of them silent: one JSON object a line for each, nothing else
+// on the standard output, each port's outcome on the error stream, the silent one's status.
+TEST_F(Programme, ProvisioningSeveralControllersInJson)
+{
+    ExigerSimulateur();
+    Simulateur premier;
+    Simulateur muet({"--silent"});
+    Simulateur dernier;
+    const std::vector<std::string> ports{premier.port, muet.port, dernier.port};
+    const std::string table = OctetsFichierTable(TableDeDepart, "x");
+    const Execution execution = Lancer({"ecrire", "--json", "--port", ports[0], "--port", ports[1],
+                                        "--port", ports[2], "--verifier", "-"},
+                                       table);
+    EXPECT_EQ(execution.code, codes::ControleurMuet);
+    std::istringstream lignes(execution.sortie);
+    std::map<std::string, ValeurJson> objets;
+    for (std::string ligne; std::getline(lignes, ligne);) {
+        if (ligne.ends_with('\r'))
+            ligne.pop_back();
+        const std::optional<ValeurJson> objet = LecteurJson::Lire(ligne);
+        ASSERT_TRUE(objet) << ligne;
+        objets.emplace((*objet)["port"].Texte(), *objet);
+    }
+    ASSERT_EQ(objets.size(), 3u) << execution.sortie;
+    const std::vector<int> ecrite(TableDeDepart.begin(), TableDeDepart.end());
+    for (const std::string &port : {premier.port, dernier.port}) {
+        EXPECT_EQ(objets.at(port)["issue"].Texte(), "succes");
+        EXPECT_EQ(objets.at(port)["table_lue"].Entiers(), ecrite);
+    }
+    EXPECT_EQ(objets.at(muet.port)["issue"].Texte(), "controleur_muet");
+    EXPECT_EQ(objets.at(muet.port)["code"].Entier(), codes::ControleurMuet);
+    for (const std::string &ligne :
+         {"veldrapwm-cli : " + premier.port + " : succès (0)\n",
+          "veldrapwm-cli : VELDRA ne répond pas (" + muet.port + ")\nveldrapwm-cli : " + muet.port +
+              " : VELDRA ne répond pas (5)\n",
+          "veldrapwm-cli : " + dernier.port + " : succès (0)\n"})
+        EXPECT_NE(execution.erreurs.find(Lignes(ligne)), std::string::npos) << execution.erreurs;
+    std::vector<std::string> journal = EcritureDeLaTable;
+    journal.insert(journal.end(), Lecture.begin(), Lecture.end());
+    EXPECT_EQ(premier.JournalDe(journal.size()), journal);
+    EXPECT_EQ(dernier.JournalDe(journal.size()), journal);
+    EXPECT_EQ(muet.JournalDe(1), std::vector<std::string>{"<06>"});
+}
+
+// The file -o names is refused before the port is opened: the controller hears nothing.
+TEST_F(Programme, LireToADeviceIsRefusedBeforeAnythingIsSent)
+{
+    ExigerSimulateur();
+    Simulateur sim;
+#ifdef _WIN32
+    const std::string peripherique = "NUL";
+#else
+    const std::string peripherique = "/dev/null";
+#endif
+    const Execution execution = Lancer({"lire", "--port", sim.port, "-o", peripherique});
+    EXPECT_EQ(execution.code, codes::Fichier);
+    EXPECT_EQ(execution.erreurs,
+              Lignes("veldrapwm-cli : Impossible d'enregistrer le fichier " + peripherique +
+                     "\nCe n'est pas un fichier mais un périphérique.\n"));
+    EXPECT_EQ(sim.Journal(), std::vector<std::string>{});
 }
 
 TEST_F(Programme, VerifierPrintsTheEntriesThatDiffer)
@@ -336,8 +401,9 @@ TEST_F(Programme, VerifierPrintsTheEntriesThatDiffer)
     const Execution execution =
         Lancer({"verifier", "--port", sim.port, "-"}, OctetsFichierTable(TableDeDepart, "x"));
     EXPECT_EQ(execution.code, codes::Differences);
-    EXPECT_EQ(execution.sortie, Lignes("PWM4 : VELDRA 60, fichier 66\n"));
-    EXPECT_EQ(execution.erreurs, "");
+    EXPECT_EQ(execution.sortie, Lignes("PWM4 66 60\n"));
+    EXPECT_EQ(execution.erreurs, Lignes("veldrapwm-cli : La table de VELDRA diffère du fichier (" +
+                                        sim.port + ")\nPWM4 : VELDRA 60, fichier 66\n"));
 }
 
 // Each fault of the line: the exit status and the message, and what went out.

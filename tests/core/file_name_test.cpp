@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace
@@ -13,6 +14,12 @@ struct Cas {
     std::u16string texte;
     std::u16string affiche;
 };
+
+// GoogleTest names the case by this rather than by a dump of its bytes.
+void PrintTo(const Cas &cas, std::ostream *os)
+{
+    *os << cas.nom;
+}
 
 // Valid UTF-8 reads as its characters; each other byte as U+DC00 plus its value, shown U+FFFD.
 const Cas LesCas[] = {

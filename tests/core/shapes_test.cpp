@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ struct CasForme {
     ParametresForme parametres;
     std::vector<int> attendu;
 };
+
+// GoogleTest names the case by this rather than by a dump of its bytes.
+void PrintTo(const CasForme &cas, std::ostream *os)
+{
+    *os << cas.nom;
+}
 
 class ValeursDeReference : public testing::TestWithParam<CasForme>
 {

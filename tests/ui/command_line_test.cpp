@@ -38,9 +38,10 @@ private slots:
         QTest::addColumn<QStringList>("saying");
 
         const QString usage = QStringLiteral("[options] [fichier]");
-        QTest::newRow("--help") << QStringList{"--help"} << 0 << "stdout"
-                                << QStringList{usage, "--port <NOM>", "Met NOM dans la boîte Port",
-                                               "--version", "Affiche"};
+        QTest::newRow("--help")
+            << QStringList{"--help"} << 0 << "stdout"
+            << QStringList{QStringLiteral("Utilisation : "), usage,       "--port <NOM>",
+                           "Met NOM dans la boîte Port",     "--version", "Affiche"};
         QTest::newRow("--version") << QStringList{"--version"} << 0 << "stdout"
                                    << QStringList{QStringLiteral("VeldraPwm " VELDRA_VERSION)};
         QTest::newRow("unknown option") << QStringList{"--vitesse"} << 1 << "stderr"
