@@ -1,8 +1,10 @@
 // What the user's actions cost the program, measured on the real window talking through the
 // real serial link to the simulated controller on a pseudo-terminal: the chart's repaint, the
 // hit test, a refresh of the three views, one drag move in mode 1 from the mouse event to the
-// written entry, and a whole-table write beyond its wait. Prints figures, asserts nothing.
+// written entry, a whole-table write beyond its wait, and the preview of a shape while one of its
+// values changes. Prints figures, asserts nothing.
 #include "Application.h"
+#include "DialogueFormes.h"
 #include "FermeBoites.h"
 #include "Horloge.h"
 #include "Simulateur.h"
@@ -10,6 +12,8 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 
 #include <benchmark/benchmark.h>
@@ -122,12 +126,36 @@ void WholeTableWriteBeyondItsWait(benchmark::State &state)
 }
 BENCHMARK(WholeTableWriteBeyondItsWait)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// "Formes…" open, its amplitude stepped down and up: the dialog's new table, the dashed
+// candidate moved on the chart and the repaint of what it moved.
+void PreviewWhileAShapeChanges(benchmark::State &state)
+{
+    QTimer::singleShot(0, [&state] {
+        auto *dialogue = qobject_cast<DialogueFormes *>(QApplication::activeModalWidget());
+        if (!dialogue) {
+            state.SkipWithError("no dialog");
+            return;
+        }
+        auto *amplitude = dialogue->findChild<QSpinBox *>(QStringLiteral("SpinAmplitude"));
+        bool monter = false;
+        for (auto _ : state) {
+            amplitude->stepBy(monter ? 1 : -1);
+            peindre();
+            monter = !monter;
+        }
+        dialogue->reject();
+    });
+    control<QPushButton>(*banc->fenetre, QStringLiteral("ButtonFormes"))->click();
+}
+BENCHMARK(PreviewWhileAShapeChanges)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // The tests' screen, on which the window has its designed size.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VELDRA_ECRAN);
     Application application(argc, argv);
     benchmark::Initialize(&argc, argv);
     horloge_pour_tests::diviserLesAttentes(DiviseurDesAttentes);

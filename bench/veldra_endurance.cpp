@@ -57,8 +57,9 @@ void Mesurer(long echanges)
 
 int main(int argc, char *argv[])
 {
+    // The tests' screen, on which the window has its designed size.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VELDRA_ECRAN);
     Application application(argc, argv);
     const std::string genre = argc > 1 ? argv[1] : "glisser";
     const long echanges = argc > 2 ? std::stol(argv[2]) : 20000;

@@ -22,7 +22,12 @@ constexpr double LeftAxisEndPercent = 97;
 
 // The controller's curve: a thin grey line with small markers, behind the table's curve.
 const QColor ReferenceColor(150, 150, 150);
-constexpr int ReferenceMarkerHalfSize = 2;
+// Half the side of the markers of the controller's curve and of the candidate's.
+constexpr int SmallMarkerHalfSize = 2;
+// The candidate: a blue dashed line, thick enough to be told from the table's line beneath it,
+// with small open markers.
+const QColor CandidateColor(0, 70, 220);
+constexpr int CandidateLineWidth = 2;
 
 constexpr int Margin = 6;
 constexpr int TickLength = 4;
@@ -102,35 +107,46 @@ void PwmChart::addPoint(double x, double y, const QColor &color)
 
 void PwmChart::setReferenceCurve(QList<QPointF> points)
 {
+    setCurve(reference_, std::move(points), 0);
+}
+
+void PwmChart::setCandidateCurve(QList<QPointF> points)
+{
+    setCurve(candidate_, std::move(points), CandidateLineWidth);
+}
+
+void PwmChart::setCurve(QList<QPointF> &curve, QList<QPointF> points, int spread)
+{
     std::stable_sort(points.begin(), points.end(),
                      [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
-    if (points == reference_)
+    if (points == curve)
         return;
-    QRegion changed = referenceRegion();
-    reference_ = std::move(points);
-    update(changed + referenceRegion());
+    const QRegion changed = curveRegion(curve, spread);
+    curve = std::move(points);
+    update(changed + curveRegion(curve, spread));
 }
 
-QPoint PwmChart::referencePixel(qsizetype i) const
+QPoint PwmChart::curvePixel(const QPointF &point) const
 {
-    return QPoint(xPixel(reference_[i].x()), yPixel(reference_[i].y()));
+    return QPoint(xPixel(point.x()), yPixel(point.y()));
 }
 
-QRect PwmChart::referenceMarkerRect(qsizetype i) const
+QRect PwmChart::smallMarkerRect(const QPointF &point) const
 {
-    const QPoint c = referencePixel(i);
-    const int side = 2 * ReferenceMarkerHalfSize + 1;
-    return QRect(c.x() - ReferenceMarkerHalfSize, c.y() - ReferenceMarkerHalfSize, side, side);
+    const QPoint c = curvePixel(point);
+    const int side = 2 * SmallMarkerHalfSize + 1;
+    return QRect(c.x() - SmallMarkerHalfSize, c.y() - SmallMarkerHalfSize, side, side);
 }
 
-// Where the controller's curve is drawn: its markers and the boxes its segments span.
-QRegion PwmChart::referenceRegion() const
+QRegion PwmChart::curveRegion(const QList<QPointF> &curve, int spread) const
 {
     QRegion region;
-    for (qsizetype i = 0; i < reference_.size(); ++i) {
-        region += referenceMarkerRect(i);
+    for (qsizetype i = 0; i < curve.size(); ++i) {
+        region += smallMarkerRect(curve[i]).adjusted(-spread, -spread, spread, spread);
         if (i > 0)
-            region += QRect(referencePixel(i - 1), referencePixel(i)).normalized();
+            region += QRect(curvePixel(curve[i - 1]), curvePixel(curve[i]))
+                          .normalized()
+                          .adjusted(-spread, -spread, spread, spread);
     }
     return region;
 }
@@ -282,6 +298,7 @@ void PwmChart::paintEvent(QPaintEvent *event)
         painter.drawImage(piece.rect.topLeft(), piece.image);
     drawReference(painter);
     drawSeries(painter);
+    drawCandidate(painter);
 }
 
 // The title and the labels lie in three bands: above the plot area, left of its ticks and
@@ -450,9 +467,23 @@ void PwmChart::drawReference(QPainter &painter) const
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(ReferenceColor, 0));
     for (qsizetype i = 1; i < reference_.size(); ++i)
-        painter.drawLine(referencePixel(i - 1), referencePixel(i));
-    for (qsizetype i = 0; i < reference_.size(); ++i)
-        painter.fillRect(referenceMarkerRect(i), ReferenceColor);
+        painter.drawLine(curvePixel(reference_[i - 1]), curvePixel(reference_[i]));
+    for (const QPointF &point : reference_)
+        painter.fillRect(smallMarkerRect(point), ReferenceColor);
+}
+
+void PwmChart::drawCandidate(QPainter &painter) const
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(CandidateColor, CandidateLineWidth, Qt::DashLine);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    for (qsizetype i = 1; i < candidate_.size(); ++i)
+        painter.drawLine(curvePixel(candidate_[i - 1]), curvePixel(candidate_[i]));
+    painter.setPen(QPen(CandidateColor, 0));
+    painter.setBrush(Qt::white);
+    for (const QPointF &point : candidate_)
+        painter.drawRect(smallMarkerRect(point).adjusted(0, 0, -1, -1));
 }
 
 void PwmChart::drawSeries(QPainter &painter) const

@@ -64,6 +64,11 @@ public:
     void setReferenceCurve(QList<QPointF> points);
     const QList<QPointF> &referenceCurve() const { return reference_; }
 
+    // A table offered in place of the one shown, dashed over the first curve while the user
+    // shapes it. Its points run by ascending X, equal X in the order given; none when empty.
+    void setCandidateCurve(QList<QPointF> points);
+    const QList<QPointF> &candidateCurve() const { return candidate_; }
+
     // The place along the curve of the point under `pos`, or -1: a point's marker first, then
     // the segment that ends at it (which gives the earlier point), first match along the curve.
     int pointAt(QPoint pos) const;
@@ -126,12 +131,16 @@ private:
     void drawAxes(QPainter &painter, Texts texts, const QRect &exposed) const;
     void drawReference(QPainter &painter) const;
     void drawSeries(QPainter &painter) const;
+    void drawCandidate(QPainter &painter) const;
     void seriesChanged();
     void updateChangedSeries();
     QRect markerRect(const Point &point) const;
-    QPoint referencePixel(qsizetype i) const;
-    QRect referenceMarkerRect(qsizetype i) const;
-    QRegion referenceRegion() const;
+    QPoint curvePixel(const QPointF &point) const;
+    QRect smallMarkerRect(const QPointF &point) const;
+    // Where a curve of small markers is drawn: its markers and the boxes its segments span,
+    // widened by `spread` for a line thicker than a pixel.
+    QRegion curveRegion(const QList<QPointF> &curve, int spread) const;
+    void setCurve(QList<QPointF> &curve, QList<QPointF> points, int spread);
 
     QString title_;
     QString bottomTitle_;
@@ -142,6 +151,7 @@ private:
     // The points as the screen shows them, or has been asked to.
     QList<Point> shown_;
     QList<QPointF> reference_;
+    QList<QPointF> candidate_;
     bool seriesUpdatePending_ = false;
     bool leftPressed_ = false;
     mutable std::optional<Geometry> geometry_;

@@ -3,6 +3,7 @@
 #include "AvancementEchange.h"
 #include "DepotFichier.h"
 #include "DialogueFichier.h"
+#include "DialogueFormes.h"
 #include "EchangeEnCours.h"
 #include "EchecsEchange.h"
 #include "EnregistrementTable.h"
@@ -12,11 +13,13 @@
 #include "Messages.h"
 #include "MontrerEcarts.h"
 #include "QuestionFermeture.h"
+#include "TailleFenetre.h"
 #include "exchange_texts.h"
 #include "exchanges.h"
 #include "serial.h"
 #include "str_to_int.h"
 #include "table_file.h"
+#include "verification.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -105,6 +108,7 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
             legende->resize(std::max(legende->width(), legende->sizeHint().width()),
                             legende->height());
     }
+    new TailleFenetre(this, Chart1);
     ComboBoxPort->setEditText(PortParDefaut);
     // Undoing puts the table back on screen, as an edit does, and sends nothing.
     historique_ = new Historique(this, [this](const TableauPwm &table) {
@@ -120,6 +124,7 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
     connect(Chart1, &PwmChart::clicked, this, &TForm1::Chart1Click);
     connect(Chart1, &PwmChart::mouseMoved, this, &TForm1::Chart1MouseMove);
     connect(ButtonLecture, &QPushButton::clicked, this, &TForm1::ButtonLectureClick);
+    connect(ButtonVerification, &QPushButton::clicked, this, &TForm1::ButtonVerificationClick);
     connect(ButtonEcriture, &QPushButton::clicked, this, &TForm1::ButtonEcritureClick);
     const std::pair<QRadioButton *, int> modesSansLinearisation[] = {
         {RadioButton1, 1}, {RadioButton2, 2}, {RadioButton3, 4}};
@@ -140,6 +145,7 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
     connect(CheckLinearisation, &QCheckBox::toggled, this, &TForm1::CheckLinearisationClick);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ButtonCharger, &QPushButton::clicked, this, &TForm1::ButtonChargerClick);
+    connect(ButtonFormes, &QPushButton::clicked, this, &TForm1::ButtonFormesClick);
     connect(new DepotFichier(this), &DepotFichier::fichierDepose, this, &TForm1::ChargerFichier);
 
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
@@ -287,6 +293,27 @@ void TForm1::ButtonLectureClick()
     AfficherMessage(QString::fromUtf8(textes::LectureTerminee));
 }
 
+// A read into what the window knows the controller holds, and nothing else: the table, its
+// history and the pick stay as they are.
+void TForm1::ButtonVerificationClick()
+{
+    const Occupation occupation(*this);
+    PortSerie port;
+    const echanges::ResultatLecture lue =
+        echange_->executer(QString::fromUtf8(textes::TitreVerification), echanges::DureeLecture,
+                           [&, table = TablePwm](const auto &attendre) {
+                               return echanges::LireTable(port, NomPort, table, attendre);
+                           });
+    tableControleur_.lue(lue.valeursLues, lue.table);
+    MontrerControleur();
+    if (!SignalerEchangeManque(lue.issue))
+        return;
+    SignalerLectureIncomplete(lue.valeursLues, 9);
+    if (lue.valeursLues > 0)
+        AfficherMessage(QString::fromStdString(textes::Verification(
+            verification::Ecarts(lue.table, TablePwm, lue.valeursLues), lue.valeursLues)));
+}
+
 void TForm1::ButtonEcritureClick()
 {
     const Occupation occupation(*this);
@@ -420,4 +447,31 @@ void TForm1::ChargerFichier(const QString &chemin)
     InitGraphe();
     historique_->noter(avant, TablePwm);
     historique_->fermerGeste(TablePwm);
+}
+
+void TForm1::ButtonFormesClick()
+{
+    DialogueFormes dialogue(TablePwm[8], this);
+    dialogue.placerACoteDe(Chart1);
+    connect(&dialogue, &DialogueFormes::tableChangee, this, &TForm1::MontrerCandidat);
+    MontrerCandidat(dialogue.table());
+    const bool acceptee = dialogue.exec() == QDialog::Accepted;
+    MontrerCandidat(std::nullopt);
+    if (!acceptee)
+        return;
+    // The window alone takes the table, as one step; "Ecriture VD" sends it to the controller.
+    const TableauPwm avant = std::exchange(TablePwm, dialogue.table());
+    PointSelectionne = -1;
+    InitGraphe();
+    historique_->noter(avant, TablePwm);
+    historique_->fermerGeste(TablePwm);
+}
+
+void TForm1::MontrerCandidat(const std::optional<TableauPwm> &table)
+{
+    QList<QPointF> points;
+    if (table)
+        for (int i = 0; i < 9; ++i)
+            points.append(QPointF((*table)[i], i));
+    Chart1->setCandidateCurve(points);
 }

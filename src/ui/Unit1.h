@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,7 @@ private:
     void Chart1MouseMove(QPoint position);
 
     void ButtonLectureClick();
+    void ButtonVerificationClick();
     void ButtonEcritureClick();
     void EcritureUnePWM(int index);
 
@@ -73,6 +75,9 @@ private:
 
     void Button1Click();
     void ButtonChargerClick();
+    void ButtonFormesClick();
+    // The table a shape offers, dashed over the curve; none when empty.
+    void MontrerCandidat(const std::optional<TableauPwm> &table);
     void ChargerFichier(const QString &chemin);
 
     void EnvoyerDansUnEchange(std::string_view commande);
