@@ -28,6 +28,8 @@
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +71,31 @@ void AfficherValeur(QLineEdit *edit, int valeur)
         !edit->hasSelectedText() && !edit->isUndoAvailable() && !edit->isRedoAvailable())
         return;
     edit->setText(texte);
+}
+
+// A typed entry: a decimal number from 0 to 255, spaces around it allowed.
+std::optional<std::uint8_t> ValeurSaisie(const QString &texte)
+{
+    const QString chiffres = texte.trimmed();
+    if (chiffres.isEmpty() || chiffres.size() > 3 ||
+        !std::all_of(chiffres.begin(), chiffres.end(),
+                     [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    const int valeur = chiffres.toInt();
+    if (valeur > 255)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(valeur);
+}
+
+QString TexteRefus(int index, const QString &texte, int valeur)
+{
+    const QString saisi = texte.trimmed();
+    const QString debut =
+        saisi.isEmpty() ? QStringLiteral("PWM%1 : une valeur de 0 à 255 est attendue").arg(index)
+                        : QStringLiteral("PWM%1 : « %2 » n'est pas une valeur de 0 à 255")
+                              .arg(index)
+                              .arg(saisi.left(20));
+    return debut + QStringLiteral(", la valeur reste %1.").arg(valeur);
 }
 
 } // namespace
@@ -118,8 +145,21 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
 
     const std::array<UpDown *, 9> spins{UpDown1, UpDown2, UpDown3, UpDown4, UpDown5,
                                         UpDown6, UpDown7, UpDown8, UpDown9};
-    for (int index = 0; index < 9; ++index)
+    const std::array<QLineEdit *, 9> edits{EditPwm0, EditPwm1, EditPwm2, EditPwm3, EditPwm4,
+                                           EditPwm5, EditPwm6, EditPwm7, EditPwm8};
+    for (int index = 0; index < 9; ++index) {
         connect(spins[index], &UpDown::clicked, this, [this, index] { UpDownClick(index); });
+        connect(spins[index], &UpDown::released, this, [this, index] { UpDownMouseUp(index); });
+        connect(edits[index], &QLineEdit::editingFinished, this,
+                [this, index] { EditPwmExit(index); });
+        const QString nom = QStringLiteral("PWM%1").arg(index);
+        edits[index]->setAccessibleName(nom);
+        spins[index]->upArrow()->setAccessibleName(QStringLiteral("Augmenter ") + nom);
+        spins[index]->downArrow()->setAccessibleName(QStringLiteral("Diminuer ") + nom);
+    }
+    Chart1->setPointNamePrefix(QStringLiteral("PWM"));
+    connect(Chart1, &PwmChart::keyPressed, this, &TForm1::Chart1KeyDown);
+    OrdreTabulation();
     connect(ComboBoxPort, &QComboBox::editTextChanged, this, &TForm1::ComboBoxPortChange);
     connect(Chart1, &PwmChart::clicked, this, &TForm1::Chart1Click);
     connect(Chart1, &PwmChart::mouseMoved, this, &TForm1::Chart1MouseMove);
@@ -204,6 +244,7 @@ void TForm1::FormActivate()
     if (Options.port)
         ComboBoxPort->setEditText(*Options.port);
     ComboBoxPortChange(ComboBoxPort->currentText());
+    Chart1->setOutlinedY(entreeClavier_);
     InitGraphe();
 }
 
@@ -230,31 +271,137 @@ void TForm1::MontrerControleur()
 
 void TForm1::UpDownClick(int index)
 {
-    const TableauPwm avant = TablePwm;
+    const TableauPwm avant = debutRafale_.value_or(TablePwm);
     TablePwm[index] = static_cast<std::uint8_t>(UpDownsPwm[index]->position());
     EditsPwm[index]->setText(QString::number(TablePwm[index]));
+    InitGraphe();
+    if (UpDownsPwm[index]->held()) {
+        debutRafale_ = avant;
+        return;
+    }
+    debutRafale_.reset();
+    historique_->noter(avant, TablePwm);
+}
+
+void TForm1::UpDownMouseUp(int)
+{
+    // Released off the arrow, a held press ends without a last step.
+    if (const std::optional<TableauPwm> avant = std::exchange(debutRafale_, std::nullopt))
+        historique_->noter(*avant, TablePwm);
+}
+
+void TForm1::EditPwmExit(int index)
+{
+    if (!activationFaite_)
+        return;
+    QLineEdit *edit = EditsPwm[index];
+    const std::optional<std::uint8_t> valeur = ValeurSaisie(edit->text());
+    if (!valeur) {
+        const QString refus = TexteRefus(index, edit->text(), TablePwm[index]);
+        edit->setText(QString::number(TablePwm[index]));
+        // Once the focus has moved on: a change of focus hides a tooltip shown before it.
+        QTimer::singleShot(0, edit, [edit, refus] {
+            QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), refus, edit);
+        });
+        return;
+    }
+    edit->setModified(false);
+    if (*valeur == TablePwm[index]) {
+        AfficherValeur(edit, *valeur);
+        return;
+    }
+    // As a spin click: the window alone takes the value, "Ecriture VD" sends it.
+    const TableauPwm avant = TablePwm;
+    TablePwm[index] = *valeur;
+    edit->setText(QString::number(*valeur));
     InitGraphe();
     historique_->noter(avant, TablePwm);
 }
 
+void TForm1::PrendreSaisie()
+{
+    for (int i = 0; i < 9; ++i)
+        if (EditsPwm[i] && EditsPwm[i]->isModified())
+            EditPwmExit(i);
+}
+
+void TForm1::OrdreTabulation()
+{
+    QList<QWidget *> arrets;
+    for (QWidget *controle : findChildren<QWidget *>())
+        if ((controle->focusPolicy() & Qt::TabFocus) && !controle->focusProxy() &&
+            controle->window() == this && !qobject_cast<QLineEdit *>(controle->parentWidget()))
+            arrets << controle;
+    const auto cadre = [this](QWidget *controle) {
+        return QRect(controle->mapTo(this, QPoint(0, 0)), controle->size());
+    };
+    // Controls whose spans across overlap form a column.
+    std::sort(arrets.begin(), arrets.end(),
+              [&](QWidget *a, QWidget *b) { return cadre(a).left() < cadre(b).left(); });
+    QList<QList<QWidget *>> colonnes;
+    int finColonne = -1;
+    for (QWidget *controle : arrets) {
+        const QRect r = cadre(controle);
+        if (colonnes.isEmpty() || r.left() > finColonne)
+            colonnes.append(QList<QWidget *>());
+        colonnes.back().append(controle);
+        finColonne = std::max(finColonne, r.right());
+    }
+    QWidget *precedent = nullptr;
+    for (QList<QWidget *> &colonne : colonnes) {
+        std::stable_sort(colonne.begin(), colonne.end(), [&](QWidget *a, QWidget *b) {
+            const QRect ra = cadre(a);
+            const QRect rb = cadre(b);
+            return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
+        });
+        for (QWidget *controle : colonne) {
+            if (precedent)
+                setTabOrder(precedent, controle);
+            precedent = controle;
+        }
+    }
+    // The window starts with the focus where it always had it, on the top entry's box.
+    EditPwm8->setFocus();
+}
+
 void TForm1::Chart1Click(QPoint position)
 {
-    if (PointSelectionne == -1) {
-        // The curve runs by value, not by table index: the point's row is its entry.
-        const int place = Chart1->pointAt(position);
-        PointSelectionne = place < 0 ? -1 : static_cast<int>(Chart1->points()[place].y);
-    } else {
-        EcritureUnePWM(PointSelectionne);
-        PointSelectionne = -1;
-        InitGraphe();
-        historique_->fermerGeste(TablePwm);
-    }
-    if (PointSelectionne < 0 || PointSelectionne > 8)
-        PointSelectionne = -1;
     if (PointSelectionne != -1) {
-        InitGraphe();
-        historique_->ouvrirGeste(TablePwm);
+        DeposerPoint();
+        return;
     }
+    // The curve runs by value, not by table index: the point's row is its entry.
+    const int place = Chart1->pointAt(position);
+    if (place >= 0)
+        ChoisirPoint(static_cast<int>(Chart1->points()[place].y));
+}
+
+void TForm1::ChoisirPoint(int index)
+{
+    if (index < 0 || index > 8)
+        return;
+    PointSelectionne = index;
+    valeurAuChoix_ = TablePwm[index];
+    entreeClavier_ = index;
+    Chart1->setOutlinedY(index);
+    InitGraphe();
+    historique_->ouvrirGeste(TablePwm);
+}
+
+void TForm1::DeposerPoint()
+{
+    EcritureUnePWM(PointSelectionne);
+    PointSelectionne = -1;
+    InitGraphe();
+    historique_->fermerGeste(TablePwm);
+}
+
+void TForm1::DeplacerPoint(int valeur)
+{
+    TablePwm[PointSelectionne] = static_cast<std::uint8_t>(valeur);
+    InitGraphe();
+    if (ModeReglage == 1)
+        EcritureUnePWM(PointSelectionne);
 }
 
 void TForm1::Chart1MouseMove(QPoint position)
@@ -264,14 +411,59 @@ void TForm1::Chart1MouseMove(QPoint position)
     const double valeur = Chart1->bottomValueAt(position.x());
     if (!(valeur >= 0 && valeur <= 255))
         return;
-    TablePwm[PointSelectionne] = static_cast<std::uint8_t>(std::trunc(valeur));
-    InitGraphe();
-    if (ModeReglage == 1)
-        EcritureUnePWM(PointSelectionne);
+    DeplacerPoint(static_cast<int>(std::trunc(valeur)));
+}
+
+void TForm1::Chart1KeyDown(int touche, Qt::KeyboardModifiers modificateurs)
+{
+    if (!activationFaite_)
+        return;
+    const bool choisi = PointSelectionne != -1;
+    switch (touche) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (!choisi) {
+            entreeClavier_ = std::clamp(entreeClavier_ + (touche == Qt::Key_Up ? 1 : -1), 0, 8);
+            Chart1->setOutlinedY(entreeClavier_);
+        }
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (choisi)
+            DeposerPoint();
+        else
+            ChoisirPoint(entreeClavier_);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (choisi) {
+            const int pas = (modificateurs & Qt::ShiftModifier) ? 10 : 1;
+            const int valeur = std::clamp(
+                TablePwm[PointSelectionne] + (touche == Qt::Key_Right ? pas : -pas), 0, 255);
+            if (valeur != TablePwm[PointSelectionne])
+                DeplacerPoint(valeur);
+        }
+        break;
+    case Qt::Key_Escape:
+        if (choisi) {
+            // Back where it was picked; in mode 1 the moves were written, and so is this.
+            TablePwm[PointSelectionne] = valeurAuChoix_;
+            if (ModeReglage == 1)
+                EcritureUnePWM(PointSelectionne);
+            PointSelectionne = -1;
+            InitGraphe();
+            historique_->fermerGeste(TablePwm);
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 void TForm1::ButtonLectureClick()
 {
+    PrendreSaisie();
     const Occupation occupation(*this);
     const TableauPwm avant = TablePwm;
     PortSerie port;
@@ -297,6 +489,7 @@ void TForm1::ButtonLectureClick()
 // history and the pick stay as they are.
 void TForm1::ButtonVerificationClick()
 {
+    PrendreSaisie();
     const Occupation occupation(*this);
     PortSerie port;
     const echanges::ResultatLecture lue =
@@ -316,6 +509,7 @@ void TForm1::ButtonVerificationClick()
 
 void TForm1::ButtonEcritureClick()
 {
+    PrendreSaisie();
     const Occupation occupation(*this);
     PortSerie port;
     const echanges::ResultatEcriture ecrite =
@@ -405,6 +599,7 @@ void TForm1::Timer1Timer()
 
 void TForm1::Button1Click()
 {
+    PrendreSaisie();
     // Built on first use: a dialog costs the start-up its icons and a listing of the folder.
     if (!SaveFile)
         SaveFile = CreerDialogueFichier(this, QFileDialog::AcceptSave);
@@ -425,6 +620,7 @@ void TForm1::Button1Click()
 
 void TForm1::ButtonChargerClick()
 {
+    PrendreSaisie();
     // Built on first use, as the save dialog is.
     if (!OpenFile)
         OpenFile = CreerDialogueFichier(this, QFileDialog::AcceptOpen);
@@ -451,6 +647,7 @@ void TForm1::ChargerFichier(const QString &chemin)
 
 void TForm1::ButtonFormesClick()
 {
+    PrendreSaisie();
     DialogueFormes dialogue(TablePwm[8], this);
     dialogue.placerACoteDe(Chart1);
     connect(&dialogue, &DialogueFormes::tableChangee, this, &TForm1::MontrerCandidat);

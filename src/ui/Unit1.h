@@ -57,9 +57,24 @@ private:
     void MontrerControleur();
     // UpDown1Click to UpDown9Click: spin button k serves table index k - 1.
     void UpDownClick(int index);
+    // The press of one of its arrows is over: a held arrow's steps are one edit.
+    void UpDownMouseUp(int index);
+    // EditPwm0Exit to EditPwm8Exit, also on Enter: the value typed is taken or refused.
+    void EditPwmExit(int index);
+    // A value typed into the focused box and not yet confirmed is taken before an action
+    // uses the table.
+    void PrendreSaisie();
+    // Tab follows the window's columns, left to right, each from top to bottom.
+    void OrdreTabulation();
 
     void Chart1Click(QPoint position);
     void Chart1MouseMove(QPoint position);
+    // The chart's keys: Up and Down choose an entry, Space or Enter pick and drop it, Left and
+    // Right move it (by 10 with Shift), Escape drops it back where it was picked.
+    void Chart1KeyDown(int touche, Qt::KeyboardModifiers modificateurs);
+    void ChoisirPoint(int index);
+    void DeposerPoint();
+    void DeplacerPoint(int valeur);
 
     void ButtonLectureClick();
     void ButtonVerificationClick();
@@ -102,6 +117,12 @@ private:
     bool fermetureDemandee_ = false;
     TableControleur tableControleur_;
     Historique *historique_;
+    // The table before the first step of a held spin arrow.
+    std::optional<TableauPwm> debutRafale_;
+    // The picked point's value when it was picked, where Escape puts it back.
+    std::uint8_t valeurAuChoix_ = 0;
+    // The entry the chart's keys act on.
+    int entreeClavier_ = 0;
 
     std::string NomPort;
     TableauPwm TablePwm{};
