@@ -77,14 +77,17 @@ void AfficherValeur(QLineEdit *edit, int valeur)
 std::optional<std::uint8_t> ValeurSaisie(const QString &texte)
 {
     const QString chiffres = texte.trimmed();
-    if (chiffres.isEmpty() || chiffres.size() > 3 ||
-        !std::all_of(chiffres.begin(), chiffres.end(),
-                     [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    if (chiffres.isEmpty() || !std::all_of(chiffres.begin(), chiffres.end(),
+                                           [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
-    const int valeur = chiffres.toInt();
-    if (valeur > 255)
+    // Leading zeros aside, more than three digits is always too many.
+    qsizetype zeros = 0;
+    while (zeros + 1 < chiffres.size() && chiffres[zeros] == u'0')
+        ++zeros;
+    const QString significatifs = chiffres.mid(zeros);
+    if (significatifs.size() > 3 || significatifs.toInt() > 255)
         return std::nullopt;
-    return static_cast<std::uint8_t>(valeur);
+    return static_cast<std::uint8_t>(significatifs.toInt());
 }
 
 QString TexteRefus(int index, const QString &texte, int valeur)
@@ -159,7 +162,6 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
     }
     Chart1->setPointNamePrefix(QStringLiteral("PWM"));
     connect(Chart1, &PwmChart::keyPressed, this, &TForm1::Chart1KeyDown);
-    OrdreTabulation();
     connect(ComboBoxPort, &QComboBox::editTextChanged, this, &TForm1::ComboBoxPortChange);
     connect(Chart1, &PwmChart::clicked, this, &TForm1::Chart1Click);
     connect(Chart1, &PwmChart::mouseMoved, this, &TForm1::Chart1MouseMove);
@@ -209,6 +211,14 @@ void TForm1::changeEvent(QEvent *event)
         if (!Options.fichier.isEmpty())
             ChargerFichier(Options.fichier);
     }
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Once the controls have their sizes, the spin arrows theirs within their spin button.
+    if (!std::exchange(ordreTabulationFait_, true))
+        OrdreTabulation();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

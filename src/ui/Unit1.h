@@ -46,6 +46,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     // A close asked during an exchange takes effect once it is over and the port is let go;
     // on a table that the controller does not hold, once the user agrees.
     void closeEvent(QCloseEvent *event) override;
@@ -110,6 +111,7 @@ private:
     // Where the last table was saved or opened: the open dialog starts there.
     QString dernierDossier_;
     bool activationFaite_ = false;
+    bool ordreTabulationFait_ = false;
     bool tickEnCours_ = false;
     AvancementEchange *avancement_;
     EchangeEnCours *echange_;
