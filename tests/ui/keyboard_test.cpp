@@ -65,8 +65,12 @@ class KeyboardTest : public BenchTest
     void choisirMode(const QString &bouton)
     {
         auto *radio = control<QRadioButton>(window(), bouton);
-        if (!radio->isChecked())
-            QTest::mouseClick(radio, Qt::LeftButton);
+        if (radio->isChecked())
+            return;
+        // The mode's one command, logged by the controller before what follows is counted.
+        const qsizetype avant = commandesRecues(controller()).size();
+        QTest::mouseClick(radio, Qt::LeftButton);
+        QTRY_COMPARE(commandesRecues(controller()).size(), avant + 1);
     }
 
     QString accessible(QObject *objet, QAccessible::Text texte)
