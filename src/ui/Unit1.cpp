@@ -281,8 +281,12 @@ void TForm1::MontrerControleur()
 
 void TForm1::UpDownClick(int index)
 {
+    // A click on an arrow leaves the focus in the box typed into: its value is taken first, and
+    // an arrow of that box steps from it.
+    const int pas = UpDownsPwm[index]->position() - TablePwm[index];
+    PrendreSaisie();
     const TableauPwm avant = debutRafale_.value_or(TablePwm);
-    TablePwm[index] = static_cast<std::uint8_t>(UpDownsPwm[index]->position());
+    TablePwm[index] = static_cast<std::uint8_t>(std::clamp(TablePwm[index] + pas, 0, 255));
     EditsPwm[index]->setText(QString::number(TablePwm[index]));
     InitGraphe();
     if (UpDownsPwm[index]->held()) {
@@ -643,6 +647,7 @@ void TForm1::ButtonChargerClick()
 
 void TForm1::ChargerFichier(const QString &chemin)
 {
+    PrendreSaisie();
     dernierDossier_ = QFileInfo(chemin).absolutePath();
     const std::optional<TableauPwm> table = LireTableDuFichier(chemin);
     if (!table)
