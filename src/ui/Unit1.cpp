@@ -617,8 +617,19 @@ void TForm1::Button1Click()
     // Built on first use: a dialog costs the start-up its icons and a listing of the folder.
     if (!SaveFile)
         SaveFile = CreerDialogueFichier(this, QFileDialog::AcceptSave);
-    if (!dernierFichierChoisi_.isEmpty())
+    if (!dernierFichierChoisi_.isEmpty()) {
         SaveFile->selectFile(dernierFichierChoisi_);
+        // Once the dialog shows it, the name offered is selected: typing replaces it.
+        QMetaObject::invokeMethod(
+            SaveFile,
+            [dialogue = SaveFile] {
+                if (auto *nom = dialogue->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+                    nom->setFocus();
+                    nom->selectAll();
+                }
+            },
+            Qt::QueuedConnection);
+    }
     if (SaveFile->exec() != QDialog::Accepted || SaveFile->selectedFiles().isEmpty())
         return;
     dernierFichierChoisi_ = SaveFile->selectedFiles().constFirst();

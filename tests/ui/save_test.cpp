@@ -94,6 +94,8 @@ class SaveTest : public QObject
     ModalBoxes boxes;
     QStringList filtersSeen;
     QStringList offered;
+    // The part of the name field selected when the dialog opened.
+    QStringList selected;
 
     // Saves through the dialog, answering it with `nom` (cancelling it when empty).
     void sauver(const QString &nom)
@@ -101,6 +103,8 @@ class SaveTest : public QObject
         boxes.answerFileDialog = [this, nom](QFileDialog *dialog) {
             filtersSeen = dialog->nameFilters();
             offered << dialog->selectedFiles().value(0);
+            selected
+                << dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->selectedText();
             typeFileName(dialog, nom);
         };
         QTest::mouseClick(control<QPushButton>(*window, QStringLiteral("Button1")), Qt::LeftButton);
@@ -120,6 +124,7 @@ private slots:
         boxes.shown.clear();
         boxes.answerQuestion = nullptr;
         offered.clear();
+        selected.clear();
         horloge_pour_tests::fixerMaintenant([] { return le15Decembre(14, 5, 9); });
     }
 
@@ -176,9 +181,10 @@ private slots:
         QCOMPARE(ecrit.dir().entryList({QStringLiteral("mesure*")}, QDir::Files),
                  QStringList{ecrit.fileName()});
 
-        // The next save offers the name as it was chosen.
+        // The next save offers the name as it was chosen, selected so that typing replaces it.
         sauver(QString());
         QCOMPARE(offered.value(1), chemin(chosen));
+        QCOMPARE(selected.value(1), QFileInfo(chemin(chosen)).fileName());
     }
 
     void cancellingWritesNothing()
