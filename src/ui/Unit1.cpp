@@ -276,7 +276,15 @@ void TForm1::InitGraphe()
 
 void TForm1::MontrerControleur()
 {
-    MontrerEcarts(tableControleur_, TablePwm, Chart1, EditsPwm);
+    MontrerEcarts(tableControleur_, TablePwm, Chart1, EditsPwm, nonLues_);
+}
+
+void TForm1::NoterNonLues(const echanges::ResultatLecture &lue)
+{
+    if (lue.issue != echanges::Issue::Faite)
+        return;
+    for (int i = 0; i < 9; ++i)
+        nonLues_[i] = i >= lue.valeursLues;
 }
 
 void TForm1::UpDownClick(int index)
@@ -489,6 +497,7 @@ void TForm1::ButtonLectureClick()
     const bool abouti = SignalerEchangeManque(lue.issue);
     TablePwm = lue.table;
     tableControleur_.lue(lue.valeursLues, TablePwm);
+    NoterNonLues(lue);
     PointSelectionne = -1;
     InitGraphe();
     historique_->noter(avant, TablePwm);
@@ -512,6 +521,7 @@ void TForm1::ButtonVerificationClick()
                                return echanges::LireTable(port, NomPort, table, attendre);
                            });
     tableControleur_.lue(lue.valeursLues, lue.table);
+    NoterNonLues(lue);
     MontrerControleur();
     if (!SignalerEchangeManque(lue.issue))
         return;
@@ -532,6 +542,8 @@ void TForm1::ButtonEcritureClick()
                                return echanges::EcrireTable(port, NomPort, table, attendre);
                            });
     tableControleur_.ecrite(TablePwm, ecrite.prises);
+    for (int i = 0; i < 9; ++i)
+        nonLues_[i] = nonLues_[i] && !ecrite.prises[i];
     MontrerControleur();
     if (SignalerEchangeManque(ecrite.issue))
         SignalerEcritureIncomplete(ecrite.nonPrises(), 9);
@@ -547,6 +559,7 @@ void TForm1::EcritureUnePWM(int index)
         echanges::EnvoyerCommande(port, NomPort, protocole::EcritureEntree(index, TablePwm[index]));
     if (resultat.prise) {
         tableControleur_.entreeEcrite(index, TablePwm[index]);
+        nonLues_[index] = false;
         MontrerControleur();
     }
     if (!resultat.portOuvert)

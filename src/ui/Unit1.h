@@ -25,7 +25,8 @@ class QTimer;
 namespace echanges
 {
 struct ResultatCommande;
-}
+struct ResultatLecture;
+} // namespace echanges
 
 class TForm1 : public QWidget, private Ui::Form1
 {
@@ -56,6 +57,9 @@ private:
     void ComboBoxPortChange(const QString &texte);
     void InitGraphe();
     void MontrerControleur();
+    // The entries that a reply which came did not hold: shown as not read until an exchange
+    // tells them.
+    void NoterNonLues(const echanges::ResultatLecture &lue);
     // UpDown1Click to UpDown9Click: spin button k serves table index k - 1.
     void UpDownClick(int index);
     // The press of one of its arrows is over: a held arrow's steps are one edit.
@@ -118,6 +122,7 @@ private:
     bool occupe_ = false;
     bool fermetureDemandee_ = false;
     TableControleur tableControleur_;
+    std::array<bool, 9> nonLues_{};
     Historique *historique_;
     // The table before the first step of a held spin arrow.
     std::optional<TableauPwm> debutRafale_;
