@@ -1,5 +1,7 @@
 #include "DialogueFichier.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
@@ -44,6 +46,15 @@ QFileDialog *CreerDialogueFichier(QWidget *parent, QFileDialog::AcceptMode mode)
     auto *dialogue = new QFileDialog(parent);
     dialogue->setAcceptMode(mode);
     dialogue->setProxyModel(new ListeEnFrancais(dialogue));
+    // A name typed before its folder is listed leaves the completion waiting for the listing,
+    // which then shows its list even when the dialog has closed meanwhile: over the window,
+    // taking every key until a click. Closed, the dialog waits for nothing.
+    QObject::connect(dialogue, &QDialog::finished, dialogue, [dialogue] {
+        for (QCompleter *completion : dialogue->findChildren<QCompleter *>()) {
+            completion->setCompletionPrefix(QString());
+            completion->popup()->hide();
+        }
+    });
 #ifdef Q_OS_WIN
     // The system's dialog adds the filter's ".txt" to a name typed with another extension
     // ("table.dat.txt") before the program's own rule can replace it; Qt's dialog does not.
