@@ -207,8 +207,10 @@ QRect PwmChart::outlineRect(const QList<Point> &points) const
 {
     for (const Point &point : points)
         if (point.y == outlinedY_)
-            return markerRect(point).adjusted(-OutlineGap - 1, -OutlineGap - 1, OutlineGap + 1,
-                                              OutlineGap + 1);
+            // A pixel more all round: at a fractional scale the line may fall past the rectangle
+            // that it is drawn on, and its repaint must take it whole.
+            return markerRect(point).adjusted(-OutlineGap - 2, -OutlineGap - 2, OutlineGap + 2,
+                                              OutlineGap + 2);
     return {};
 }
 
@@ -464,7 +466,7 @@ void PwmChart::drawFocus(QPainter &painter) const
     if (outline.isEmpty())
         return;
     painter.setPen(QPen(Qt::black, 0));
-    painter.drawRect(outline.adjusted(0, 0, -1, -1));
+    painter.drawRect(outline.adjusted(1, 1, -2, -2));
 }
 
 // The title and the labels lie in three bands: above the plot area, left of its ticks and

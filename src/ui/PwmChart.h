@@ -156,7 +156,8 @@ private:
     void seriesChanged();
     void updateChangedSeries();
     QRect markerRect(const Point &point) const;
-    // The outline around the marker of the point whose Y is outlined; empty when none is.
+    // Where the outline around the marker of the point whose Y is outlined lies, with a pixel to
+    // spare all round for its repaint; empty when none is.
     QRect outlineRect(const QList<Point> &points) const;
     void drawFocus(QPainter &painter) const;
     QPoint curvePixel(const QPointF &point) const;
