@@ -36,6 +36,18 @@ std::string AvecPort(std::string_view texte, const std::string &port)
     return std::string(texte) + " (" + NomAffiche(port) + ")";
 }
 
+// The port did not open: why, after the port's name.
+std::string PortNonOuvert(const RefusPort &refus, const std::string &port)
+{
+    return AvecPort(textes::PortFerme, port) + "\n\n" + textes::RaisonRefus(refus);
+}
+
+// The line went away: what to check, after the port's name.
+std::string ConnexionPerdue(const std::string &port)
+{
+    return AvecPort(textes::PortPerdu, port) + "\n\n" + std::string(textes::VerifierBranchement);
+}
+
 // The table file `nom`, "-" for the standard input, or a line of nine values as lire prints
 // it; when it cannot be read or holds no table, what is wrong is told and nothing is given.
 std::optional<TableauPwm> TableDuFichier(const std::string &nom, Environnement &environnement)
@@ -111,11 +123,14 @@ int LireControleur(const std::string &port, std::string_view consequence, Bilan 
     environnement.avancement.Effacer();
     switch (lue.issue) {
     case echanges::Issue::PortFerme:
-        Signaler(environnement.erreurs, AvecPort(textes::PortFerme, port));
+        Signaler(environnement.erreurs, PortNonOuvert(lue.refus, port));
         return codes::PortFerme;
     case echanges::Issue::ControleurMuet:
         Signaler(environnement.erreurs, AvecPort(textes::ControleurMuet, port));
         return codes::ControleurMuet;
+    case echanges::Issue::PortPerdu:
+        Signaler(environnement.erreurs, ConnexionPerdue(port));
+        return codes::PortPerdu;
     case echanges::Issue::Faite:
         break;
     }
@@ -157,7 +172,7 @@ int IssueCommande(const echanges::ResultatCommande &resultat, const std::string 
                   Environnement &environnement)
 {
     if (!resultat.portOuvert) {
-        Signaler(environnement.erreurs, AvecPort(textes::PortFerme, port));
+        Signaler(environnement.erreurs, PortNonOuvert(resultat.refus, port));
         return codes::PortFerme;
     }
     if (!resultat.prise) {
@@ -228,11 +243,14 @@ int Ecrire(const Demande &demande, const TableauPwm &table, const std::string &p
     environnement.avancement.Effacer();
     switch (ecrite.issue) {
     case echanges::Issue::PortFerme:
-        Signaler(environnement.erreurs, AvecPort(textes::PortFerme, port));
+        Signaler(environnement.erreurs, PortNonOuvert(ecrite.refus, port));
         return codes::PortFerme;
     case echanges::Issue::ControleurMuet:
         Signaler(environnement.erreurs, AvecPort(textes::ControleurMuet, port));
         return codes::ControleurMuet;
+    case echanges::Issue::PortPerdu:
+        Signaler(environnement.erreurs, ConnexionPerdue(port));
+        return codes::PortPerdu;
     case echanges::Issue::Faite:
         break;
     }

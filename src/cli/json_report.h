@@ -2,7 +2,7 @@
 //   "commande"      "lire", "ecrire", "verifier", "mode", "linearisation" or "forme"
 //   "port"          the port's name (not for forme)
 //   "issue"         "succes", "differences", "fichier", "port_ferme", "controleur_muet",
-//                   "reponse_incomplete" or "commandes_non_prises"
+//                   "reponse_incomplete", "commandes_non_prises" or "port_perdu"
 //   "code"          the port's exit status
 //   "table_lue"     the nine values read, PWM0 first, once the controller gave them all
 //   "table_ecrite"  the nine values sent, once the line took them all (ecrire, forme)

@@ -41,7 +41,6 @@ namespace
 constexpr std::array<int, 4> CyclePas{7, 8, 9, 8};
 int IndexCycle = 0;
 
-const QString MessagePortFerme = QString::fromUtf8(textes::PortFerme);
 const QString MessageMuet = QString::fromUtf8(textes::ControleurMuet);
 
 #ifdef _WIN32
@@ -50,13 +49,21 @@ const QString PortParDefaut = QStringLiteral("COM1");
 const QString PortParDefaut = QStringLiteral("ttyS0");
 #endif
 
-// The box of an exchange that did not reach the controller; true when it did.
-bool SignalerEchangeManque(echanges::Issue issue)
+void SignalerPortFerme(const RefusPort &refus)
+{
+    AfficherMessage(QString::fromStdString(textes::PortNonOuvert(refus)));
+}
+
+// The box of an exchange that did not reach the controller, or lost the line on the way; true
+// when it went through.
+bool SignalerEchangeManque(echanges::Issue issue, const RefusPort &refus)
 {
     if (issue == echanges::Issue::PortFerme)
-        AfficherMessage(MessagePortFerme);
+        SignalerPortFerme(refus);
     else if (issue == echanges::Issue::ControleurMuet)
         AfficherMessage(MessageMuet);
+    else if (issue == echanges::Issue::PortPerdu)
+        AfficherMessage(QString::fromStdString(textes::ConnexionPerdue()));
     return issue == echanges::Issue::Faite;
 }
 
@@ -280,7 +287,7 @@ void TForm1::ButtonLectureClick()
                            [&, table = TablePwm](const auto &attendre) {
                                return echanges::LireTable(port, NomPort, table, attendre);
                            });
-    const bool abouti = SignalerEchangeManque(lue.issue);
+    const bool abouti = SignalerEchangeManque(lue.issue, lue.refus);
     TablePwm = lue.table;
     tableControleur_.lue(lue.valeursLues, TablePwm);
     PointSelectionne = -1;
@@ -306,7 +313,7 @@ void TForm1::ButtonVerificationClick()
                            });
     tableControleur_.lue(lue.valeursLues, lue.table);
     MontrerControleur();
-    if (!SignalerEchangeManque(lue.issue))
+    if (!SignalerEchangeManque(lue.issue, lue.refus))
         return;
     SignalerLectureIncomplete(lue.valeursLues, 9);
     if (lue.valeursLues > 0)
@@ -325,7 +332,7 @@ void TForm1::ButtonEcritureClick()
                            });
     tableControleur_.ecrite(TablePwm, ecrite.prises);
     MontrerControleur();
-    if (SignalerEchangeManque(ecrite.issue))
+    if (SignalerEchangeManque(ecrite.issue, ecrite.refus))
         SignalerEcritureIncomplete(ecrite.nonPrises(), 9);
     // The port stays held until the user has seen that the write is over.
     AfficherMessage(QString::fromUtf8(textes::EcritureTerminee));
@@ -342,7 +349,7 @@ void TForm1::EcritureUnePWM(int index)
         MontrerControleur();
     }
     if (!resultat.portOuvert)
-        AfficherMessage(MessagePortFerme);
+        SignalerPortFerme(resultat.refus);
     else if (!resultat.prise)
         SignalerValeurNonEnvoyee(index);
 }
@@ -350,7 +357,7 @@ void TForm1::EcritureUnePWM(int index)
 void TForm1::SignalerCommande(const echanges::ResultatCommande &resultat)
 {
     if (!resultat.portOuvert)
-        AfficherMessage(MessagePortFerme);
+        SignalerPortFerme(resultat.refus);
     else if (!resultat.prise)
         SignalerCommandeNonEnvoyee();
 }

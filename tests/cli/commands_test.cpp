@@ -136,7 +136,14 @@ struct Cas {
 };
 
 const std::string Muet = "veldrapwm-cli : VELDRA ne répond pas (<port>)\n";
-const std::string PortFerme = "veldrapwm-cli : Impossible d'ouvrir le port COM (<port>)\n";
+const std::string PortFerme =
+    "veldrapwm-cli : Impossible d'ouvrir le port COM (<port>)\n"
+    "Ce port n'existe pas : vérifiez son nom, et que l'adaptateur est branché\n";
+const std::string Perdu = "veldrapwm-cli : Connexion au port perdue (<port>)\n"
+                          "Vérifiez le câble et l'adaptateur : qu'ils soient bien branchés, et "
+                          "l'adaptateur reconnu par le système\n";
+const std::string NomRefuse = "veldrapwm-cli : Impossible d'ouvrir le port COM (<port>)\n"
+                              "Ce nom ne désigne pas un port série\n";
 
 // Without -o, the nine values on one line, PWM0 first.
 TEST_F(Commandes, LireReadsAsLectureVdAndPrintsTheValuesOnOneLine)
@@ -190,9 +197,9 @@ TEST_F(Commandes, LireReadsAsLectureVdAndPrintsTheValuesOnOneLine)
         {"hangs up after the probe",
          {"--hangup-after-probe"},
          true,
-         codes::ReponseIncomplete,
+         codes::PortPerdu,
          "",
-         incomplete + "Aucune valeur lue sur 9" + nonEnregistree,
+         Perdu,
          {"<23 06>", "<hangup>"}},
         {"line stalled after the probe",
          {"--stall-after", "2"},
@@ -321,10 +328,17 @@ TEST_F(Commandes, EcrireSendsTheFileAsEcritureVd)
         {"hangs up after the probe",
          {"--hangup-after-probe"},
          true,
-         codes::CommandesNonPrises,
+         codes::PortPerdu,
          "",
-         interrompue,
+         Perdu,
          {"<06>", "<hangup>"}},
+        {"hangs up mid-table",
+         {"--hangup-after", "14"},
+         true,
+         codes::PortPerdu,
+         "",
+         Perdu,
+         {"<06>", "#:ZP 0 1#", "<hangup>"}},
         {"line stalled after the probe",
          {"--stall-after", "1"},
          true,
@@ -519,12 +533,20 @@ TEST_F(Commandes, ACommandThatTheLineDoesNotTakeOrWhosePortFailsIsTold)
 // anything is opened.
 TEST_F(Commandes, APortNameThatTheWindowRefusesIsRefused)
 {
-    for (const std::string nom : {"", "../pts/0", "/dev/ttyS0", "C:\\COM1", "tty"}) {
+    for (const std::string nom : {"", "../pts/0", "/dev/ttyS0", "C:\\COM1"}) {
         SCOPED_TRACE(nom);
         const Execution execution = Lancer(Pour(Commande::Lire, nom));
         EXPECT_EQ(execution.code, codes::PortFerme);
-        EXPECT_EQ(execution.erreurs, AvecPort(PortFerme, nom));
+        EXPECT_EQ(execution.erreurs, AvecPort(NomRefuse, nom));
     }
+    // The terminal the program writes to is no serial port on Linux; Windows has no such name.
+    const Execution execution = Lancer(Pour(Commande::Lire, "tty"));
+    EXPECT_EQ(execution.code, codes::PortFerme);
+#ifdef _WIN32
+    EXPECT_EQ(execution.erreurs, AvecPort(PortFerme, "tty"));
+#else
+    EXPECT_EQ(execution.erreurs, AvecPort(NomRefuse, "tty"));
+#endif
 }
 
 #ifdef _WIN32
