@@ -368,16 +368,54 @@ int Rapporter(const Demande &demande, const std::string &port, bool plusieurs, c
     return bilan.code;
 }
 
+SourcesPorts Sources(const Environnement &environnement)
+{
+    return {environnement.racineSysfs, environnement.dossierParId};
+}
+
+// One port a line: its name first, then, after a tab, what the system tells of it.
 int Ports(const Demande &demande, Environnement &environnement)
 {
-    for (const std::string &port : EnumererPorts(environnement.racineSysfs)) {
-        if (demande.json)
+    for (const PortDecrit &port : DecrirePorts(Sources(environnement))) {
+        if (demande.json) {
             environnement.sortie << ObjetDePort(port) << '\n';
-        else
-            environnement.sortie << port << '\n';
+            continue;
+        }
+        environnement.sortie << port.nom;
+        if (const std::string description = Description(port); !description.empty())
+            environnement.sortie << '\t' << NomAffiche(description);
+        environnement.sortie << '\n';
     }
     environnement.sortie.flush();
     return codes::Succes;
+}
+
+constexpr std::string_view PrefixeUsb = "usb:";
+
+// "usb:NUMERO" names the port whose USB adapter has that serial number; any other name is the
+// port's own. Nothing when no port or several have it, which is told.
+std::optional<std::string> PortNomme(const std::string &nom, const std::vector<PortDecrit> &ports,
+                                     Environnement &environnement)
+{
+    if (!nom.starts_with(PrefixeUsb))
+        return nom;
+    const std::string numero = nom.substr(PrefixeUsb.size());
+    const std::vector<std::string> trouves = PortsDuNumeroSerie(ports, numero);
+    if (trouves.size() == 1)
+        return trouves.front();
+    std::string texte = AvecPort(textes::PortFerme, nom) + "\n\n";
+    if (trouves.empty()) {
+        texte += "Aucun adaptateur USB de numéro de série " + NomAffiche(numero) +
+                 " n'est branché (veldrapwm-cli ports donne ceux des ports)";
+    } else {
+        texte +=
+            "Plusieurs ports ont un adaptateur de numéro de série " + NomAffiche(numero) + " :";
+        for (const std::string &port : trouves)
+            texte += " " + NomAffiche(port);
+        texte += " : nommez le port";
+    }
+    Signaler(environnement.erreurs, texte);
+    return std::nullopt;
 }
 
 int SurLesPorts(const Demande &demande, Environnement &environnement)
@@ -401,6 +439,16 @@ int SurLesPorts(const Demande &demande, Environnement &environnement)
             Signaler(environnement.erreurs,
                      "Aucun port dans le fichier " + NomAffiche(demande.fichierPorts));
             return codes::Fichier;
+        }
+    }
+    if (std::any_of(ports.begin(), ports.end(),
+                    [](const std::string &port) { return port.starts_with(PrefixeUsb); })) {
+        const std::vector<PortDecrit> decrits = DecrirePorts(Sources(environnement));
+        for (std::string &port : ports) {
+            const auto nomme = PortNomme(port, decrits, environnement);
+            if (!nomme)
+                return codes::PortFerme;
+            port = *nomme;
         }
     }
     Preparation preparation;
@@ -434,9 +482,10 @@ int Executer(const Demande &demande, Environnement &environnement)
                                                      : SurLesPorts(demande, environnement);
     // Nothing but the objects on the standard output, and no progress line on the error stream.
     Avancement muet = environnement.avancement.Muet();
-    Environnement json{
-        environnement.sortie,     environnement.erreurs,     environnement.entree,        muet,
-        environnement.maintenant, environnement.racineSysfs, environnement.sortieEnOctets};
+    Environnement json{environnement.sortie,         environnement.erreurs,
+                       environnement.entree,         muet,
+                       environnement.maintenant,     environnement.racineSysfs,
+                       environnement.sortieEnOctets, environnement.dossierParId};
     return demande.commande == Commande::Ports   ? Ports(demande, json)
            : demande.commande == Commande::Forme ? Forme(demande, json)
                                                  : SurLesPorts(demande, json);

@@ -9,13 +9,16 @@
 //   "differences"   verifier and ecrire --verifier, once compared: [{"pwm", "attendu", "lu"}]
 //   "valeurs_lues"  how many values the table reply held, once the controller answered
 //   "fichier"       the file written (lire -o, forme -o)
-// ports gives one {"port": NAME} a line.
+// ports gives one object a line: "port", the name, and what the system tells of it, each key
+// there only when known: "fabricant", "produit", "numero_serie" (a USB adapter's), "nom_stable"
+// (Linux: "serial/by-id/..."), "nom_convivial" (Windows: the device's friendly name).
 #pragma once
 
 #include "command_line.h"
 #include "commands.h"
+#include "port_discovery.h"
 
 #include <string>
 
 std::string ObjetDuBilan(const Demande &demande, const std::string *port, const Bilan &bilan);
-std::string ObjetDePort(const std::string &port);
+std::string ObjetDePort(const PortDecrit &port);

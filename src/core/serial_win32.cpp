@@ -98,7 +98,6 @@ bool ErreurDePerte(DWORD code, HANDLE poignee)
     case ERROR_DEVICE_REMOVED:
     case ERROR_GEN_FAILURE:
     case ERROR_DEV_NOT_EXIST:
-    case ERROR_NO_SUCH_DEVICE:
     case ERROR_FILE_NOT_FOUND:
         return true;
     case ERROR_OPERATION_ABORTED: {

@@ -98,10 +98,11 @@ private:
     TForm1 &fenetre_;
 };
 
-TForm1::TForm1(OptionsLancement options, QWidget *parent)
+TForm1::TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWidget *parent)
     : QWidget(parent), Options(std::move(options)), Timer1(new QTimer(this))
 {
     setupUi(this);
+    ComboBoxPort->fixerSources(std::move(environnement.ports));
     move(14, 26);
     // In the free space between the operations and the file buttons.
     avancement_ = new AvancementEchange(this);

@@ -2,6 +2,7 @@
 // operating modes and the step timer, the table transfers and the table file, saved and opened.
 #pragma once
 
+#include "EnvironnementFenetre.h"
 #include "LigneCommande.h"
 #include "TableControleur.h"
 #include "protocol.h"
@@ -33,7 +34,8 @@ class TForm1 : public QWidget, private Ui::Form1
 
 public:
     // The command line's options take effect at the first activation.
-    explicit TForm1(OptionsLancement options = {}, QWidget *parent = nullptr);
+    explicit TForm1(OptionsLancement options = {}, EnvironnementFenetre environnement = {},
+                    QWidget *parent = nullptr);
 
     const TableauPwm &tablePwm() const { return TablePwm; }
     int pointSelectionne() const { return PointSelectionne; }

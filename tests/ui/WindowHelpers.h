@@ -42,9 +42,10 @@ inline PwmChart *chart(QWidget &window)
 // and activation, as if the form had been designed so; `options` are the command line's.
 inline std::unique_ptr<TForm1> demarrer(const std::function<void(TForm1 &)> &avant = {},
                                         bool attendreActivation = true,
-                                        const OptionsLancement &options = {})
+                                        const OptionsLancement &options = {},
+                                        const EnvironnementFenetre &environnement = {})
 {
-    auto window = std::make_unique<TForm1>(options);
+    auto window = std::make_unique<TForm1>(options, environnement);
     if (avant)
         avant(*window);
     window->show();
