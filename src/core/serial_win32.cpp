@@ -96,6 +96,8 @@ bool ErreurDePerte(DWORD code, HANDLE poignee)
     case ERROR_ACCESS_DENIED:
     case ERROR_BAD_COMMAND:
     case ERROR_DEVICE_REMOVED:
+    // Wine's answer, from the pseudo-terminal it maps the port to, once the far end closed.
+    case ERROR_NOT_READY:
     case ERROR_GEN_FAILURE:
     case ERROR_DEV_NOT_EXIST:
     case ERROR_FILE_NOT_FOUND:
