@@ -167,7 +167,7 @@ adaptateur="usb-serial,chardev=adaptateur,id=ftdi,bus=xhci.0"
 debut_qemu=$SECONDS
 qemu-system-x86_64 -machine "pc,accel=$acceleration" -m 256 -nodefaults -display none \
     -no-reboot -kernel "$noyau/vmlinuz" -initrd "$travail/initrd.gz" \
-    -append "console=ttyS0 quiet panic=-1" \
+    -append "console=ttyS0 quiet loglevel=1 panic=-1" \
     -chardev "file,id=console,path=$console" -serial chardev:console \
     -chardev "serial,id=uart,path=/dev/$pty_uart" -device isa-serial,chardev=uart,index=1 \
     -chardev "serial,id=adaptateur,path=/dev/$pty_adaptateur" \
