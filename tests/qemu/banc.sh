@@ -221,7 +221,6 @@ for _ in $(seq 100); do
 done
 arreter "$pid_qemu"
 pid_qemu=
-[ -n "$fini" ] || echo "$script_nom: the guest stopped before the end of its steps" >&2
 duree_banc=$((SECONDS - debut_banc))
 arreter "$pid_uart"
 arreter "$pid_adaptateur"
@@ -359,3 +358,9 @@ done
 echo "$script_nom: booted in ${demarre:-?} s, the whole rig took $duree_banc s" \
     "($acceleration); results in $resultats" >&2
 echo "$duree_banc ${demarre:-?}" >"$resultats/durees"
+# The checks say what failed; a guest that did not get through its steps fails the rig itself.
+if [ -z "$fini" ]; then
+    echo "$script_nom: the guest stopped before the end of its steps; QEMU said:" >&2
+    cat "$travail/qemu.log" >&2
+    exit 1
+fi
