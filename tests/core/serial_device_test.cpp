@@ -7,14 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
-#include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -58,6 +61,16 @@ protected:
                std::chrono::steady_clock::now() < limite)
             std::this_thread::sleep_for(1ms);
         return n;
+    }
+
+    // Waits until `present` is what sysfs says of the port, at most 20 s.
+    bool Present(bool present) const
+    {
+        const auto limite = std::chrono::steady_clock::now() + 20s;
+        while (std::filesystem::exists("/sys/class/tty/" + nom) != present &&
+               std::chrono::steady_clock::now() < limite)
+            std::this_thread::sleep_for(10ms);
+        return std::filesystem::exists("/sys/class/tty/" + nom) == present;
     }
 
     // The errno of an open of the port by a user other than root (0: it opened), from a child
@@ -179,6 +192,56 @@ TEST_F(LiaisonReelle, AWriteReturnsOnceTheDeviceSentItAndTheCloseDoesNotWait)
     const auto avantFermeture = std::chrono::steady_clock::now();
     port.FermerPort();
     EXPECT_LT(std::chrono::steady_clock::now() - avantFermeture, 500ms);
+}
+
+// What the driver shows once the adapter is pulled out under a held port: the rig pulls it out
+// and plugs it in again when asked, on the file VELDRA_DEBRANCHER names (its console).
+TEST_F(LiaisonReelle, AnAdapterPulledOutFailsAtOnceAndTheCloseLetsItComeBack)
+{
+    const char *demandes = std::getenv("VELDRA_DEBRANCHER");
+    if (demandes == nullptr)
+        GTEST_SKIP() << "no rig to pull the adapter out (VELDRA_DEBRANCHER)";
+    const auto demander = [&](const char *quoi) {
+        std::ofstream(demandes) << "VELDRA-" << quoi << std::endl;
+    };
+    ASSERT_EQ(Ouvrir(), PortOk);
+    ASSERT_EQ(port.EcrirePort("#:Zi#", 5), PortOk);
+    demander("DEBRANCHER maintenant");
+    ASSERT_TRUE(Present(false));
+
+    // The line is hung up: reads see its end, everything else fails with EIO.
+    char tampon[16];
+    EXPECT_EQ(read(temoin, tampon, sizeof tampon), 0);
+    int n = 0;
+    errno = 0;
+    EXPECT_EQ(ioctl(temoin, FIONREAD, &n), -1);
+    EXPECT_EQ(errno, EIO);
+    errno = 0;
+    EXPECT_EQ(write(temoin, "#", 1), -1);
+    EXPECT_EQ(errno, EIO);
+    pollfd p{temoin, POLLIN | POLLOUT, 0};
+    ASSERT_EQ(poll(&p, 1, 0), 1);
+    EXPECT_TRUE(p.revents & POLLHUP);
+
+    // The link fails at once, not after the bytes' time on the wire and half a second.
+    const auto debut = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.EcrirePort("#:Zi#", 5), PortEcritureEchouee);
+    std::int32_t recus = -1;
+    EXPECT_EQ(port.LirePort(tampon, sizeof tampon, &recus), PortLectureEchouee);
+    EXPECT_EQ(recus, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, 100ms);
+
+    // Once closed, nothing holds the device: plugged in again, it comes back under its name.
+    port.FermerPort();
+    close(temoin);
+    temoin = -1;
+    demander("REBRANCHER");
+    ASSERT_TRUE(Present(true));
+    const auto limite = std::chrono::steady_clock::now() + 20s;
+    while (Ouvrir() != PortOk && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(port.EtatPort(), PortOk);
+    EXPECT_EQ(port.EcrirePort("#:Zi#", 5), PortOk);
 }
 
 } // namespace

@@ -175,9 +175,13 @@ qemu-system-x86_64 -machine "pc,accel=$acceleration" -m 256 -nodefaults -display
     -monitor "unix:$moniteur,server=on,wait=off" >"$travail/qemu.log" 2>&1 &
 pid_qemu=$!
 
-# A command to QEMU's monitor; what it answers is kept in moniteur.log.
+# A command to QEMU's monitor; fails when the monitor answers an error. What it answers is
+# kept in moniteur.log.
 commander() {
-    printf '%s\n' "$1" | timeout 10 socat -t 2 - "UNIX-CONNECT:$moniteur" >>"$travail/moniteur.log" 2>&1
+    local reponse
+    reponse=$(printf '%s\n' "$1" | timeout 10 socat -t 2 - "UNIX-CONNECT:$moniteur" 2>&1)
+    printf '%s\n' "$reponse" >>"$travail/moniteur.log"
+    ! grep -q 'Error' <<<"$reponse"
 }
 
 # How many lines equal to $1 the adapter's controller has logged.
@@ -201,14 +205,14 @@ while IFS= read -r ligne; do
                 sleep 0.02
             done
         fi
-        commander "device_del ftdi"
+        commander "device_del ftdi" || true
         ;;
     VELDRA-REBRANCHER)
-        # The id is free once the guest has let the device go.
-        for _ in $(seq 50); do
-            commander "device_add $adaptateur"
-            tail -n 3 "$travail/moniteur.log" | grep -q 'Duplicate' || break
-            sleep 0.2
+        # The id and the chardev are free only once QEMU has let the device go, a moment after
+        # the guest saw it leave.
+        for _ in $(seq 100); do
+            ! commander "device_add $adaptateur" || break
+            sleep 0.1
         done
         ;;
     VELDRA-FIN) fini=1 ;;
@@ -289,7 +293,8 @@ juger demarrage "$(tout "$(vrai_si grep -q 'uart:16550A' "$pas/demarrage.out")" 
 for port in ttyS1 ttyUSB0; do
     for essai in OpenAppliesTheLineSettingsAndTheDeviceKeepsThem OpenRaisesDtrAndRts \
         APortIsHeldExclusivelyFromOpenToClose ReadTakesTheAnswerAndPurgeDiscardsIt \
-        AWriteReturnsOnceTheDeviceSentItAndTheCloseDoesNotWait; do
+        AWriteReturnsOnceTheDeviceSentItAndTheCloseDoesNotWait \
+        $([ "$port" = ttyS1 ] || echo AnAdapterPulledOutFailsAtOnceAndTheCloseLetsItComeBack); do
         juger "liaison.$port.$essai" \
             "$(vrai_si grep -qF "[       OK ] LiaisonReelle.$essai " "$pas/liaison.$port.out")" \
             "$(sed -n "/\[ RUN      \] LiaisonReelle.$essai\$/,/\] LiaisonReelle.$essai /p" \
@@ -321,8 +326,10 @@ lecture=('<23 06>' '#:ZPG#')
 ecriture=('<06>' "${entrees[@]}")
 liaison=('<06>' '<06>')
 for _ in $(seq 20); do liaison+=('#:Zi#'); done
-attendu_uart=("${liaison[@]}" "${lecture[@]}" "${ecriture[@]}" "${lecture[@]}")
-attendu_adaptateur=("${attendu_uart[@]}"
+commandes=("${lecture[@]}" "${ecriture[@]}" "${lecture[@]}")
+attendu_uart=("${liaison[@]}" "${commandes[@]}")
+# The adapter's link tests end with one command before it is pulled out and one after.
+attendu_adaptateur=("${liaison[@]}" '#:Zi#' '#:Zi#' "${commandes[@]}"
     "${lecture[@]}" '#:Zi#'
     '<06>' '#:Zi#'
     "${ecriture[@]}" '#:Zi#')

@@ -82,7 +82,9 @@ echo "0 $(maintenant)" >/tmp/demarrage.fin
 rapporter demarrage
 
 # --- The link's tests, on each port ----------------------------------------------------------
-sur_les_deux liaison 'VELDRA_PORT_REEL=$PORT serial_device_tests --gtest_color=no'
+# On the adapter, the last of them has it pulled out and plugged in again, asked on the console.
+sur_les_deux liaison '[ $PORT != ttyUSB0 ] || export VELDRA_DEBRANCHER=/dev/console
+    VELDRA_PORT_REEL=$PORT serial_device_tests --gtest_color=no'
 
 # --- The command-line program ----------------------------------------------------------------
 faire ports veldrapwm-cli ports
