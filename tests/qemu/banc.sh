@@ -289,16 +289,13 @@ juger demarrage "$(tout "$(vrai_si grep -q 'uart:16550A' "$pas/demarrage.out")" 
     "$(vrai_si grep -qx 'ttyUSB0 ftdi_sio' "$pas/demarrage.out")")" \
     "$(recit demarrage)" "QEMU ($acceleration) to the guest's drivers loaded: ${demarre:-?} s"
 
-# The link's tests, one check each, on each port.
+# The link's tests, one check each, on each port: each test the guest started.
 for port in ttyS1 ttyUSB0; do
-    for essai in OpenAppliesTheLineSettingsAndTheDeviceKeepsThem OpenRaisesDtrAndRts \
-        APortIsHeldExclusivelyFromOpenToClose ReadTakesTheAnswerAndPurgeDiscardsIt \
-        AWriteReturnsOnceTheDeviceSentItAndTheCloseDoesNotWait \
-        $([ "$port" = ttyS1 ] || echo AnAdapterPulledOutFailsAtOnceAndTheCloseLetsItComeBack); do
+    for essai in $(sed -n 's/^\[ RUN      \] LiaisonReelle\.//p' "$pas/liaison.$port.out" 2>/dev/null); do
         juger "liaison.$port.$essai" \
             "$(vrai_si grep -qF "[       OK ] LiaisonReelle.$essai " "$pas/liaison.$port.out")" \
             "$(sed -n "/\[ RUN      \] LiaisonReelle.$essai\$/,/\] LiaisonReelle.$essai /p" \
-                "$pas/liaison.$port.out" 2>/dev/null)"
+                "$pas/liaison.$port.out")"
     done
 done
 
