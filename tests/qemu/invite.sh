@@ -77,6 +77,10 @@ chmod 666 /dev/ttyS1 /dev/ttyUSB0
 {
     grep '^1:' /proc/tty/driver/serial
     echo "ttyUSB0 $(basename "$(readlink /sys/class/tty/ttyUSB0/device/driver)")"
+    # What sysfs tells of the adapter (no udev here, so no /dev/serial/by-id/).
+    for f in manufacturer product serial; do
+        echo "$f $(cat "/sys/class/tty/ttyUSB0/device/../../$f")"
+    done
 } >/tmp/demarrage.out 2>/tmp/demarrage.err
 echo "0 $(maintenant)" >/tmp/demarrage.fin
 rapporter demarrage
