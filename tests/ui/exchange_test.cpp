@@ -2,7 +2,6 @@
 // takes no input and keeps none for afterwards, and a close asked meanwhile waits for the end.
 #include "ApplicationTestMain.h"
 #include "AvancementEchange.h"
-#include "Horloge.h"
 #include "ModalBoxes.h"
 #include "Simulateur.h"
 #include "WindowHelpers.h"
@@ -55,14 +54,12 @@ class ExchangeTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { horloge_pour_tests::diviserLesAttentes(4); }
-
     // Looked at every 20 ms through a read: the exchange, what it waits for, the part of its
     // 6 s of waits that is over, the seconds left; the controls disabled; all gone at the end.
     void aReadShowsWhereItStands()
     {
         Simulateur controller;
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, AttentesDivisees(4));
         choisirPort(*window, portDe(controller));
         const Vu avant = regarder(*window);
         QVERIFY(!avant.visible);
@@ -125,7 +122,7 @@ private slots:
             f.write("PWM0: 1\nPWM1: 1\nPWM2: 1\nPWM3: 1\nPWM4: 1\nPWM5: 1\nPWM6: 1\nPWM7: 1\n"
                     "PWM8: 1\n");
         }
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, AttentesDivisees(4));
         choisirPort(*window, portDe(controller));
         QTimer::singleShot(300, this, [&] {
             QTest::mouseClick(bouton(*window, "ButtonEcriture"), Qt::LeftButton);
@@ -172,7 +169,7 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(QStringList, sent);
         Simulateur controller;
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, AttentesDivisees(4));
         choisirPort(*window, portDe(controller));
         bool ouverteApresDemande = false;
         QTimer::singleShot(200, this, [&] {
