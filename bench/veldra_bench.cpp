@@ -30,7 +30,7 @@ struct Banc {
     Banc() { choisirPort(*fenetre, portDe(controleur)); }
 
     Simulateur controleur;
-    std::unique_ptr<TForm1> fenetre = demarrer({}, true, {}, AttentesDivisees(DiviseurDesAttentes));
+    std::unique_ptr<TForm1> fenetre = demarrer({}, true, {}, attentesDivisees(DiviseurDesAttentes));
 };
 
 Banc *banc = nullptr;

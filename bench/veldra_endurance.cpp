@@ -67,7 +67,7 @@ int main(int argc, char *argv[])
     application.installEventFilter(&fermeBoites);
 
     Simulateur controleur;
-    const auto fenetre = demarrer({}, true, {}, AttentesDivisees(100));
+    const auto fenetre = demarrer({}, true, {}, attentesDivisees(100));
     choisirPort(*fenetre,
                 genre == "absent" ? QStringLiteral("ttyVELDRA-absent") : portDe(controleur));
     PwmChart *courbe = chart(*fenetre);

@@ -40,7 +40,7 @@ inline PwmChart *chart(QWidget &window)
 }
 
 // The window's environment with every wait `diviseur` times shorter.
-inline EnvironnementFenetre AttentesDivisees(int diviseur)
+inline EnvironnementFenetre attentesDivisees(int diviseur)
 {
     EnvironnementFenetre environnement;
     environnement.dureeReelle = [diviseur](std::chrono::milliseconds duree) {

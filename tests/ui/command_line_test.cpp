@@ -107,7 +107,7 @@ private slots:
         const int listed =
             demarrer()->findChild<QComboBox *>(QStringLiteral("ComboBoxPort"))->count();
 
-        const auto window = demarrer({}, true, avecPort(portDe(controller)), AttentesDivisees(20));
+        const auto window = demarrer({}, true, avecPort(portDe(controller)), attentesDivisees(20));
         auto *box = control<QComboBox>(*window, QStringLiteral("ComboBoxPort"));
         QCOMPARE(box->count(), listed);
         QCOMPARE(box->currentText(), portDe(controller));

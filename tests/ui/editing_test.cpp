@@ -292,7 +292,7 @@ private slots:
         QFETCH(QStringList, messages);
 
         Simulateur simule(optionsDe(options));
-        fenetre = demarrer({}, true, {}, AttentesDivisees(20));
+        fenetre = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*fenetre, portDe(simule));
         for (const QString &pas : histoire)
             jouer(pas);
@@ -343,7 +343,7 @@ private slots:
     // table again. The typing never reaches the table.
     void typingInABoxIsUndoneFirst()
     {
-        fenetre = demarrer({}, true, {}, AttentesDivisees(20));
+        fenetre = demarrer({}, true, {}, attentesDivisees(20));
         jouer(QStringLiteral("+4"));
         QLineEdit *boite = edit(*fenetre, 2);
         boite->setFocus();

@@ -82,7 +82,7 @@ class FormesTest : public BenchTest
     Q_OBJECT
 
 public:
-    FormesTest() : BenchTest(AttentesDivisees(20)) {}
+    FormesTest() : BenchTest(attentesDivisees(20)) {}
 
 private slots:
     void itOpensOnTheSineUpToTheTablesLastEntry()

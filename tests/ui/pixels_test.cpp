@@ -58,7 +58,7 @@ class PixelsTest : public BenchTest
     Q_OBJECT
 
 public:
-    PixelsTest() : BenchTest(AttentesDivisees(20)) {}
+    PixelsTest() : BenchTest(attentesDivisees(20)) {}
 
 private:
     QString enregistrement = qEnvironmentVariable("VELDRA_ENREGISTRER_REFERENCES");

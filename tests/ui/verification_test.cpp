@@ -49,7 +49,7 @@ private slots:
     void theControllersTableIsComparedAndTheWindowsKept()
     {
         Simulateur controller({"--table", "0 10 20 40 60 110 160 200 250"});
-        const auto window = demarrer({}, true, {}, AttentesDivisees(20));
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         for (int i = 0; i < 5; ++i)
             spin(*window, 3)->upArrow()->click();
@@ -87,7 +87,7 @@ private slots:
     void itShowsWhereItStandsAndTakesNoInputMeanwhile()
     {
         Simulateur controller;
-        const auto window = demarrer({}, true, {}, AttentesDivisees(20));
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         auto *avancement = control<AvancementEchange>(*window, QStringLiteral("AvancementEchange"));
         QStringList titres;
@@ -119,7 +119,7 @@ private slots:
     void aControllerThatHoldsTheTableIsSaidTo()
     {
         Simulateur controller;
-        const auto window = demarrer({}, true, {}, AttentesDivisees(20));
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         verifier(*window);
@@ -165,7 +165,7 @@ private slots:
         QFETCH(bool, portExists);
         QFETCH(QStringList, shown);
         Simulateur controller(optionsDe(options));
-        const auto window = demarrer({}, true, {}, AttentesDivisees(20));
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portExists ? portDe(controller) : QStringLiteral("absent"));
         ModalBoxes boxes;
         verifier(*window);
