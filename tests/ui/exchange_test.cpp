@@ -244,6 +244,43 @@ private slots:
         QCOMPARE(tableAffichee(window), lue);
     }
 
+    // A file dropped just before a read opens once the read is over: the read sends and shows
+    // what it would have, then the file's table replaces it.
+    void aDropThatOpensDuringAReadWaitsForItsEnd()
+    {
+        Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
+        QTemporaryDir dossier;
+        const QString fichier = dossier.filePath(QStringLiteral("table.txt"));
+        {
+            QFile f(fichier);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("PWM0: 1\nPWM1: 2\nPWM2: 3\nPWM3: 4\nPWM4: 5\nPWM5: 6\nPWM6: 7\nPWM7: 8\n"
+                    "PWM8: 9\n");
+        }
+        const auto window = demarrer({}, true, {}, attentesDivisees(4));
+        choisirPort(*window, portDe(controller));
+        QMimeData donnees;
+        donnees.setUrls({QUrl::fromLocalFile(fichier)});
+        const QPoint centre = window->rect().center();
+        QDragEnterEvent entree(centre, Qt::CopyAction, &donnees, Qt::LeftButton, {});
+        QApplication::sendEvent(window.get(), &entree);
+        QDropEvent depot(centre, Qt::CopyAction, &donnees, Qt::LeftButton, {});
+        QApplication::sendEvent(window.get(), &depot);
+        QVERIFY(depot.isAccepted());
+        ModalBoxes boxes;
+        TableauPwm pendantLaBoite{};
+        boxes.whileOpen = [&](const ShownBox &) { pendantLaBoite = window->tablePwm(); };
+        bouton(*window, "ButtonLecture")->click();
+
+        QCOMPARE(boxes.texts(), QStringList{LectureTerminee});
+        const TableauPwm lue{5, 15, 25, 35, 45, 55, 65, 75, 85};
+        QCOMPARE(pendantLaBoite, lue);
+        const TableauPwm duFichier{1, 2, 3, 4, 5, 6, 7, 8, 9};
+        QTRY_COMPARE(window->tablePwm(), duFichier);
+        QCOMPARE(tableAffichee(*window), duFichier);
+        QCOMPARE(commandesRecues(controller), (QStringList{"<23 06>", "#:ZPG#"}));
+    }
+
     // From inside an exchange's event loop, a second exchange is refused and what is given to
     // `apres` waits; once the exchange is over, what waited runs in the order it came and a
     // new exchange may start. The exchange works on the copies it was given.
