@@ -1,6 +1,7 @@
 // Reaching the main window's controls by their names, and starting it as the program does.
 #pragma once
 
+#include "EnvironnementFenetre.h"
 #include "Simulateur.h"
 #include "Unit1.h"
 
@@ -36,6 +37,16 @@ inline UpDown *spin(QWidget &window, int index)
 inline PwmChart *chart(QWidget &window)
 {
     return control<PwmChart>(window, QStringLiteral("Chart1"));
+}
+
+// The window's environment with every wait `diviseur` times shorter.
+inline EnvironnementFenetre attentesDivisees(int diviseur)
+{
+    EnvironnementFenetre environnement;
+    environnement.dureeReelle = [diviseur](std::chrono::milliseconds duree) {
+        return duree / diviseur;
+    };
+    return environnement;
 }
 
 // A window as the program starts it: shown, then activated. `avant` runs between construction

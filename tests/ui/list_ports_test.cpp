@@ -94,6 +94,14 @@ private:
     QTemporaryDir dir_;
 };
 
+// The window's environment, its ports listed from the fixture tree.
+EnvironnementFenetre avecPorts(const DeviceMap &map)
+{
+    EnvironnementFenetre environnement;
+    environnement.ports = map.sources();
+    return environnement;
+}
+
 QStringList descriptions(const QComboBox &box)
 {
     QStringList all;
@@ -213,7 +221,7 @@ private slots:
                         QStringLiteral("FT232R USB UART"), QStringLiteral("A1B2C3D4"));
         map.stableName(QStringLiteral("usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0"),
                        QStringLiteral("ttyUSB0"));
-        const auto window = demarrer({}, true, {}, {map.sources()});
+        const auto window = demarrer({}, true, {}, avecPorts(map));
         auto *box = control<QComboBox>(*window, QStringLiteral("ComboBoxPort"));
         const QString ftdi = QStringLiteral("FTDI FT232R USB UART, n° A1B2C3D4, "
                                             "serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-"
@@ -241,7 +249,7 @@ private slots:
     void theWindowsListFollowsThePortsEachTimeItOpens()
     {
         DeviceMap map({QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")});
-        const auto window = demarrer({}, true, {}, {map.sources()});
+        const auto window = demarrer({}, true, {}, avecPorts(map));
         auto *box = control<QComboBox>(*window, QStringLiteral("ComboBoxPort"));
         QCOMPARE(entries(*box), (QStringList{"ttyS0", "ttyUSB0"}));
         QCOMPARE(box->currentIndex(), -1);

@@ -2,7 +2,6 @@
 // the simulated controller on a pseudo-terminal.
 #include "ApplicationTestMain.h"
 #include "EchecsEchange.h"
-#include "Horloge.h"
 #include "ModalBoxes.h"
 #include "Simulateur.h"
 #include "WindowHelpers.h"
@@ -60,11 +59,8 @@ class TransfersTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { horloge_pour_tests::diviserLesAttentes(20); }
-
     void aReadFillsTheTableAndClosesThePortBeforeSayingSo()
     {
-        horloge_pour_tests::diviserLesAttentes(1);
         Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
         const auto window = demarrer();
         choisirPort(*window, portDe(controller));
@@ -129,7 +125,7 @@ private slots:
         QFETCH(TableauPwm, expected);
         QFETCH(QStringList, shown);
         Simulateur controller(optionsDe({QStringLiteral("--reply"), reply}));
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         TableauPwm shownBehindTheBox{};
@@ -158,7 +154,7 @@ private slots:
         QFETCH(bool, portExists);
         QFETCH(QString, failure);
         Simulateur controller(optionsDe(options));
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portExists ? portDe(controller) : QStringLiteral("absent"));
         choisirPoint(*window, 4);
         ModalBoxes boxes;
@@ -171,7 +167,6 @@ private slots:
 
     void aWriteSendsTheNineEntriesBackToBackAndHoldsThePortUntilSeen()
     {
-        horloge_pour_tests::diviserLesAttentes(1);
         Simulateur controller;
         const auto window = demarrer();
         choisirPort(*window, portDe(controller));
@@ -210,7 +205,7 @@ private slots:
         QFETCH(bool, portExists);
         QFETCH(QStringList, expected);
         Simulateur controller({"--silent"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portExists ? portDe(controller) : QStringLiteral("absent"));
         ModalBoxes boxes;
         ecrire(*window);
@@ -235,7 +230,7 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(QStringList, received);
         Simulateur controller(optionsDe(options));
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         QElapsedTimer clock;
@@ -254,7 +249,7 @@ private slots:
     void aSingleEntryThatIsNotSentIsTold()
     {
         Simulateur controller({"--stall-after", "0"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         bool heldDuringBox = true;
@@ -322,7 +317,7 @@ private slots:
         QVERIFY(QFile::link(cible, chemin));
         const QString nom = chemin.mid(QStringLiteral("/dev/").size());
 
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, nom);
         QCOMPARE(QString::fromStdString(window->nomPort()), nom);
         ModalBoxes boxes;
@@ -352,7 +347,7 @@ private slots:
     {
         QFETCH(QStringList, options);
         Simulateur controller(optionsDe(options));
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         lire(*window);
@@ -368,7 +363,7 @@ private slots:
     void aWriteWhoseLineHangsUpMidTableIsToldAsLost()
     {
         Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85", "--hangup-after", "22"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         lire(*window);
