@@ -3,7 +3,7 @@
 #include "escaped_name.h"
 #include "file_access.h"
 #include "file_texts.h"
-#include "table_file.h"
+#include "txt_extension.h"
 
 std::optional<std::string> RefusSortie(const std::string &donne, std::string &nom)
 {

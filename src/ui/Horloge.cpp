@@ -1,6 +1,6 @@
 #include "Horloge.h"
 
-#include "table_file.h"
+#include "local_clock.h"
 
 #include <atomic>
 #include <utility>

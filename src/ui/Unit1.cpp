@@ -16,9 +16,11 @@
 #include "TailleFenetre.h"
 #include "exchange_texts.h"
 #include "exchanges.h"
+#include "local_date.h"
 #include "serial.h"
 #include "str_to_int.h"
 #include "table_file.h"
+#include "txt_extension.h"
 #include "verification.h"
 
 #include <QApplication>

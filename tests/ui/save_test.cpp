@@ -4,7 +4,7 @@
 #include "LignesTableParDefaut.h"
 #include "ModalBoxes.h"
 #include "WindowHelpers.h"
-#include "table_file.h"
+#include "local_date.h"
 
 #include <QDir>
 #include <QFile>
