@@ -38,36 +38,35 @@ std::string AvecPort(std::string_view texte, const std::string &port)
     return std::string(texte) + " (" + NomAffiche(port) + ")";
 }
 
-// The table file `nom`, "-" for the standard input, or a line of nine values as lire prints
-// it; when it cannot be read or holds no table, what is wrong is told and nothing is given.
+// A table file, or a line of nine values as lire prints it.
+LectureFichierTable TableOuLigne(std::string_view octets)
+{
+    if (const std::optional<TableauPwm> ligne = TableDeLaLigne(octets))
+        return *ligne;
+    return LireFichierTable(octets);
+}
+
+// The table file `nom`, "-" for the standard input, or a line of nine values; when it cannot be
+// read or holds no table, what is wrong is told and nothing is given.
 std::optional<TableauPwm> TableDuFichier(const std::string &nom, Environnement &environnement)
 {
     const bool entreeStandard = nom == "-";
-    const std::string affiche = entreeStandard ? "(entrée standard)" : NomAffiche(nom);
-    // One byte past the limit tells a file too large without reading it whole.
-    const std::size_t maximum = TailleMaxFichierTable + 1;
-    std::string octets;
-    std::optional<std::string> raison;
+    LectureFichierTable lue;
     if (entreeStandard) {
-        octets.resize(maximum);
+        // One byte past the limit, as for a file.
+        const std::size_t maximum = TailleMaxFichierTable + 1;
+        std::string octets(maximum, '\0');
         environnement.entree.read(octets.data(), static_cast<std::streamsize>(maximum));
         octets.resize(static_cast<std::size_t>(environnement.entree.gcount()));
-        if (environnement.entree.bad())
-            raison = "lecture impossible";
+        lue = environnement.entree.bad() ? ErreurFichierTable{0, "lecture impossible"}
+                                         : TableOuLigne(octets);
     } else {
-        raison = LireDebutFichier(nom, maximum, octets);
+        lue = LireFichierTableNomme(nom, TableOuLigne);
     }
-    if (raison) {
-        Signaler(environnement.erreurs,
-                 textes::LectureFichierImpossible(affiche, textes::EnPhrase(*raison)));
-        return std::nullopt;
-    }
-    if (const std::optional<TableauPwm> ligne = TableDeLaLigne(octets))
-        return ligne;
-    const LectureFichierTable lue = LireFichierTable(octets);
     if (const auto *erreur = std::get_if<ErreurFichierTable>(&lue)) {
-        Signaler(environnement.erreurs,
-                 textes::LectureFichierImpossible(affiche, textes::RaisonFichierTable(*erreur)));
+        Signaler(environnement.erreurs, textes::LectureFichierImpossible(
+                                            entreeStandard ? "(entrée standard)" : NomAffiche(nom),
+                                            textes::RaisonFichierTable(*erreur)));
         return std::nullopt;
     }
     return std::get<TableauPwm>(lue);
