@@ -11,6 +11,7 @@
 #include "LectureTable.h"
 #include "Messages.h"
 #include "MontrerEcarts.h"
+#include "NomsFichiers.h"
 #include "QuestionFermeture.h"
 #include "TailleFenetre.h"
 #include "exchange_outcomes.h"
@@ -409,7 +410,8 @@ void TForm1::Button1Click()
     const QString nom = QDir::fromNativeSeparators(QString::fromStdString(
         AvecExtensionTxt(QDir::toNativeSeparators(dernierFichierChoisi_).toStdString())));
     // The ".txt" rule may lead to a file the user never named: replacing it is theirs to say.
-    if (nom != dernierFichierChoisi_ && QFileInfo::exists(nom) && !RemplacementAccepte(nom))
+    if (RemplaceFichierNonNomme(NomSysteme(dernierFichierChoisi_), NomSysteme(nom)) &&
+        !RemplacementAccepte(nom))
         return;
     EcrireFichierTable(nom, OctetsFichierTable(TablePwm, TexteDate(Maintenant())));
 }
