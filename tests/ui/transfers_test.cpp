@@ -1,7 +1,6 @@
 // Reading and writing the whole table, end to end: the window's buttons, the serial link and
 // the simulated controller on a pseudo-terminal.
 #include "ApplicationTestMain.h"
-#include "Horloge.h"
 #include "ModalBoxes.h"
 #include "Simulateur.h"
 #include "WindowHelpers.h"
@@ -67,11 +66,8 @@ class TransfersTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { horloge_pour_tests::diviserLesAttentes(20); }
-
     void aReadFillsTheTableAndClosesThePortBeforeSayingSo()
     {
-        horloge_pour_tests::diviserLesAttentes(1);
         Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
         const auto window = demarrer();
         choisirPort(*window, portDe(controller));
@@ -136,7 +132,7 @@ private slots:
         QFETCH(TableauPwm, expected);
         QFETCH(QStringList, shown);
         Simulateur controller(optionsDe({QStringLiteral("--reply"), reply}));
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         TableauPwm shownBehindTheBox{};
@@ -165,7 +161,7 @@ private slots:
         QFETCH(bool, portExists);
         QFETCH(QString, failure);
         Simulateur controller(optionsDe(options));
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portExists ? portDe(controller) : QStringLiteral("absent"));
         choisirPoint(*window, 4);
         ModalBoxes boxes;
@@ -178,7 +174,6 @@ private slots:
 
     void aWriteSendsTheNineEntriesBackToBackAndHoldsThePortUntilSeen()
     {
-        horloge_pour_tests::diviserLesAttentes(1);
         Simulateur controller;
         const auto window = demarrer();
         choisirPort(*window, portDe(controller));
@@ -217,7 +212,7 @@ private slots:
         QFETCH(bool, portExists);
         QFETCH(QStringList, expected);
         Simulateur controller({"--silent"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portExists ? portDe(controller) : QStringLiteral("absent"));
         ModalBoxes boxes;
         ecrire(*window);
@@ -244,7 +239,7 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(QStringList, received);
         Simulateur controller(optionsDe(options));
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         QElapsedTimer clock;
@@ -263,7 +258,7 @@ private slots:
     void aSingleEntryThatIsNotSentIsTold()
     {
         Simulateur controller({"--stall-after", "0"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         bool heldDuringBox = true;
@@ -331,7 +326,7 @@ private slots:
         QVERIFY(QFile::link(cible, chemin));
         const QString nom = chemin.mid(QStringLiteral("/dev/").size());
 
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, nom);
         QCOMPARE(QString::fromStdString(window->nomPort()), nom);
         ModalBoxes boxes;
@@ -350,7 +345,7 @@ private slots:
     void aLineThatGoesAwayMidReadIsNoCrash()
     {
         Simulateur controller({"--hangup-after", "3"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         lire(*window);
