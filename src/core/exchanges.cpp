@@ -68,7 +68,7 @@ int ResultatEcriture::nonPrises() const
 ResultatLecture LireTable(PortSerie &port, const std::string &nomPort, const TableauPwm &table,
                           const Attendre &attendre)
 {
-    ResultatLecture resultat{Issue::PortFerme, {}, 0, table};
+    ResultatLecture resultat{Issue::PortFerme, 0, table, {}};
     if (!Ouvrir(port, nomPort)) {
         resultat.refus = port.Refus();
         return resultat;

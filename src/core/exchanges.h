@@ -51,20 +51,20 @@ enum class Issue {
 
 struct ResultatLecture {
     Issue issue = Issue::PortFerme;
-    // Why the port did not open.
-    RefusPort refus;
     // How many numbers the reply held: entries 0 to valeursLues - 1 were read.
     int valeursLues = 0;
     // The table given, with the entries read replaced.
     TableauPwm table{};
+    // Why the port did not open.
+    RefusPort refus;
 };
 
 struct ResultatEcriture {
     Issue issue = Issue::PortFerme;
-    RefusPort refus;
     // By entry: whether the line took its command. None was sent unless the exchange was made;
     // none is known to have gone out once the line was lost.
     std::array<bool, 9> prises{};
+    RefusPort refus;
 
     int nonPrises() const;
 };
@@ -72,9 +72,9 @@ struct ResultatEcriture {
 // One command in an exchange of its own.
 struct ResultatCommande {
     bool portOuvert = false;
-    RefusPort refus;
     // Whether the line took the command; false when the port did not open.
     bool prise = false;
+    RefusPort refus;
 };
 
 // Reads the table: purge, wait, read probe, wait, one byte that must be "P", the read command,

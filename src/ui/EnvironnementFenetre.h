@@ -3,8 +3,8 @@
 // own, which the program runs on; a test gives shorter waits, a fixed time or fixture trees.
 #pragma once
 
+#include "local_clock.h"
 #include "port_discovery.h"
-#include "table_file.h"
 
 #include <chrono>
 #include <ctime>
