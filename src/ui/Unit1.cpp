@@ -76,6 +76,7 @@ TForm1::TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWi
       Timer1(new QTimer(this))
 {
     setupUi(this);
+    ComboBoxPort->fixerSources(environnement_.ports);
     move(14, 26);
     // Filled here rather than at the activation: an exchange started before the first
     // activation shows its outcome in them, while the activation waits for its end.
@@ -274,7 +275,7 @@ void TForm1::ButtonLectureClick()
     const echanges::ResultatLecture lue =
         echange_->executer(QString::fromUtf8(textes::TitreLecture), echanges::DureeLecture,
                            echanges::LireTable, NomPort, TablePwm);
-    const bool abouti = !Signaler(echecs::DeLIssue(lue.issue));
+    const bool abouti = !Signaler(echecs::DeLIssue(lue.issue, lue.refus));
     TablePwm = lue.table;
     tableControleur_.lue(lue.valeursLues, TablePwm);
     PointSelectionne = -1;
@@ -299,7 +300,7 @@ void TForm1::ButtonVerificationClick()
                            echanges::LireTable, NomPort, TablePwm);
     tableControleur_.lue(lue.valeursLues, lue.table);
     MontrerControleur();
-    if (Signaler(echecs::DeLIssue(lue.issue)))
+    if (Signaler(echecs::DeLIssue(lue.issue, lue.refus)))
         return;
     Signaler(echecs::DeLaLecture(lue, textes::ResteInchange(lue.valeursLues)));
     if (lue.valeursLues > 0)

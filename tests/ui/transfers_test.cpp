@@ -13,11 +13,20 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace
 {
 
-const QString PortFerme = QStringLiteral("Impossible d'ouvrir le port COM\n\n");
+// The port box names no port that exists.
+const QString PortFerme = QStringLiteral("Impossible d'ouvrir le port COM\n\nCe port n'existe pas "
+                                         ": vérifiez son nom, et que l'adaptateur est branché");
+// The name leads to no serial port.
+const QString PortRefuse =
+    QStringLiteral("Impossible d'ouvrir le port COM\n\nCe nom ne désigne pas un port série");
+const QString PortPerdu =
+    QStringLiteral("Connexion au port perdue\n\nVérifiez le câble et l'adaptateur : qu'ils soient "
+                   "bien branchés, et l'adaptateur reconnu par le système");
 const QString Muet = QStringLiteral("VELDRA ne répond pas\n\n");
 const QString LectureTerminee = QStringLiteral("Lecture terminée");
 const QString EcritureTerminee = QStringLiteral("Ecriture terminée");
@@ -221,15 +230,13 @@ private slots:
         QCOMPARE(commandesRecues(controller), portExists ? QStringList{"<06>"} : QStringList{});
     }
 
-    // The controller answers the probe and then takes none of the nine commands: it hangs up,
-    // or its line stops taking bytes. One box tells how many did not go, before the usual end;
-    // the window waits for none of them longer than its bytes' time on the wire and a margin.
+    // The controller answers the probe and then its line stops taking bytes. One box tells how
+    // many did not go, before the usual end; the window waits for none of them longer than its
+    // bytes' time on the wire and a margin.
     void aWriteThatTheLineDoesNotTakeIsToldOnce_data()
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("received");
-        QTest::newRow("hang-up after the probe")
-            << QStringList{"--hangup-after-probe"} << QStringList{"<06>", "<hangup>"};
         QTest::newRow("line stalled after the probe")
             << QStringList{"--stall-after", "1"} << QStringList{"<06>"};
     }
@@ -335,22 +342,56 @@ private slots:
             QCOMPARE(boxes.texts(), QStringList{LectureTerminee});
             QCOMPARE(window->tablePwm(), (TableauPwm{5, 15, 25, 35, 45, 55, 65, 75, 85}));
         } else {
-            QCOMPARE(boxes.texts(), (QStringList{PortFerme, LectureTerminee}));
+            QCOMPARE(boxes.texts(), (QStringList{PortRefuse, LectureTerminee}));
             QCOMPARE(window->tablePwm(), TableDeDepart);
             QVERIFY(commandesRecues(controller).isEmpty());
         }
     }
 #endif
 
-    void aLineThatGoesAwayMidReadIsNoCrash()
+    // The controller's line goes away under the exchange: a box of its own that sends the user
+    // to the cable and the adapter, then the usual end; the table as it was.
+    void aLineThatGoesAwayMidReadIsToldAsLost_data()
     {
-        Simulateur controller({"--hangup-after", "3"});
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("hang-up after the probe") << QStringList{"--hangup-after-probe"};
+        QTest::newRow("hang-up after the read command's first byte")
+            << QStringList{"--hangup-after", "3"};
+    }
+
+    void aLineThatGoesAwayMidReadIsToldAsLost()
+    {
+        QFETCH(QStringList, options);
+        Simulateur controller(optionsDe(options));
         const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         lire(*window);
-        QCOMPARE(boxes.texts().constLast(), LectureTerminee);
+        QCOMPARE(boxes.texts(), (QStringList{PortPerdu, LectureTerminee}));
         QCOMPARE(window->tablePwm(), TableDeDepart);
+        QCOMPARE(commandesRecues(controller), (QStringList{"<23 06>", "<hangup>"}));
+    }
+
+    // The line hangs up once the first of the nine entries is through: every write call
+    // succeeded, the bytes having gone into the line's buffer. The window says the connection
+    // was lost, and takes none of the entries as the controller's: the entry changed since the
+    // read is still shown apart from what the controller is known to hold.
+    void aWriteWhoseLineHangsUpMidTableIsToldAsLost()
+    {
+        Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85", "--hangup-after", "22"});
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
+        choisirPort(*window, portDe(controller));
+        ModalBoxes boxes;
+        lire(*window);
+        spin(*window, 4)->upArrow()->click();
+        QCOMPARE(window->tablePwm()[4], 46);
+        const QList<QPointF> connue = chart(*window)->referenceCurve();
+        QVERIFY(!connue.isEmpty());
+        ecrire(*window);
+        QCOMPARE(boxes.texts(), (QStringList{LectureTerminee, PortPerdu, EcritureTerminee}));
+        QCOMPARE(chart(*window)->referenceCurve(), connue);
+        QCOMPARE(commandesRecues(controller),
+                 (QStringList{"<23 06>", "#:ZPG#", "<06>", "#:ZP 0 5#", "<hangup>"}));
     }
 };
 
