@@ -1,12 +1,14 @@
 #include "commands.h"
 
 #include "escaped_name.h"
+#include "exchange_outcomes.h"
 #include "exchange_texts.h"
 #include "exchanges.h"
 #include "exit_codes.h"
 #include "file_access.h"
 #include "file_texts.h"
 #include "json_report.h"
+#include "local_date.h"
 #include "messages.h"
 #include "output_file.h"
 #include "port_discovery.h"
@@ -33,39 +35,41 @@ std::string AvecPort(std::string_view texte, const std::string &port)
 {
     while (texte.ends_with('\n'))
         texte.remove_suffix(1);
-    return std::string(texte) + " (" + NomAffiche(port) + ")";
+    // After the title, the first paragraph, when the text goes on with why or what to check.
+    const std::size_t fin = std::min(texte.find("\n\n"), texte.size());
+    return std::string(texte.substr(0, fin)) + " (" + NomAffiche(port) + ")" +
+           std::string(texte.substr(fin));
 }
 
-// The table file `nom`, "-" for the standard input, or a line of nine values as lire prints
-// it; when it cannot be read or holds no table, what is wrong is told and nothing is given.
+// A table file, or a line of nine values as lire prints it.
+LectureFichierTable TableOuLigne(std::string_view octets)
+{
+    if (const std::optional<TableauPwm> ligne = TableDeLaLigne(octets))
+        return *ligne;
+    return LireFichierTable(octets);
+}
+
+// The table file `nom`, "-" for the standard input, or a line of nine values; when it cannot be
+// read or holds no table, what is wrong is told and nothing is given.
 std::optional<TableauPwm> TableDuFichier(const std::string &nom, Environnement &environnement)
 {
     const bool entreeStandard = nom == "-";
-    const std::string affiche = entreeStandard ? "(entrée standard)" : NomAffiche(nom);
-    // One byte past the limit tells a file too large without reading it whole.
-    const std::size_t maximum = TailleMaxFichierTable + 1;
-    std::string octets;
-    std::optional<std::string> raison;
+    LectureFichierTable lue;
     if (entreeStandard) {
-        octets.resize(maximum);
+        // One byte past the limit, as for a file.
+        const std::size_t maximum = TailleMaxFichierTable + 1;
+        std::string octets(maximum, '\0');
         environnement.entree.read(octets.data(), static_cast<std::streamsize>(maximum));
         octets.resize(static_cast<std::size_t>(environnement.entree.gcount()));
-        if (environnement.entree.bad())
-            raison = "lecture impossible";
+        lue = environnement.entree.bad() ? ErreurFichierTable{0, "lecture impossible"}
+                                         : TableOuLigne(octets);
     } else {
-        raison = LireDebutFichier(nom, maximum, octets);
+        lue = LireFichierTableNomme(nom, TableOuLigne);
     }
-    if (raison) {
-        Signaler(environnement.erreurs,
-                 textes::LectureFichierImpossible(affiche, textes::EnPhrase(*raison)));
-        return std::nullopt;
-    }
-    if (const std::optional<TableauPwm> ligne = TableDeLaLigne(octets))
-        return ligne;
-    const LectureFichierTable lue = LireFichierTable(octets);
     if (const auto *erreur = std::get_if<ErreurFichierTable>(&lue)) {
-        Signaler(environnement.erreurs,
-                 textes::LectureFichierImpossible(affiche, textes::RaisonFichierTable(*erreur)));
+        Signaler(environnement.erreurs, textes::LectureFichierImpossible(
+                                            entreeStandard ? "(entrée standard)" : NomAffiche(nom),
+                                            textes::RaisonFichierTable(*erreur)));
         return std::nullopt;
     }
     return std::get<TableauPwm>(lue);
@@ -100,6 +104,16 @@ std::optional<std::vector<std::string>> PortsDuFichier(const std::string &nom,
     return ports;
 }
 
+// Tells what went wrong on `port`, if anything, and gives its exit status, or 0.
+int Dire(const std::optional<echecs::Echec> &echec, const std::string &port,
+         Environnement &environnement)
+{
+    if (!echec)
+        return codes::Succes;
+    Signaler(environnement.erreurs, echec->duPort ? AvecPort(echec->texte, port) : echec->texte);
+    return echec->code;
+}
+
 // Reads the controller's table; tells what went wrong, `consequence` saying what then did not
 // happen, and gives its exit status, or 0 once the nine values came.
 int LireControleur(const std::string &port, std::string_view consequence, Bilan &bilan,
@@ -109,23 +123,11 @@ int LireControleur(const std::string &port, std::string_view consequence, Bilan 
     const echanges::ResultatLecture lue = echanges::LireTable(
         liaison, port, TableauPwm{}, environnement.avancement.Attente(textes::TitreLecture));
     environnement.avancement.Effacer();
-    switch (lue.issue) {
-    case echanges::Issue::PortFerme:
-        Signaler(environnement.erreurs, AvecPort(textes::PortFerme, port));
-        return codes::PortFerme;
-    case echanges::Issue::ControleurMuet:
-        Signaler(environnement.erreurs, AvecPort(textes::ControleurMuet, port));
-        return codes::ControleurMuet;
-    case echanges::Issue::Faite:
-        break;
-    }
+    if (const int echec = Dire(echecs::DeLIssue(lue.issue, lue.refus), port, environnement))
+        return echec;
     bilan.valeursLues = lue.valeursLues;
-    if (lue.valeursLues < Entrees) {
-        Signaler(environnement.erreurs, std::string(textes::ReponseIncomplete) +
-                                            textes::ValeursLues(lue.valeursLues, Entrees) +
-                                            std::string(consequence));
-        return codes::ReponseIncomplete;
-    }
+    if (const int echec = Dire(echecs::DeLaLecture(lue, consequence), port, environnement))
+        return echec;
     bilan.tableLue = lue.table;
     return codes::Succes;
 }
@@ -150,21 +152,6 @@ int Comparer(const TableauPwm &attendue, std::string_view titre, std::string_vie
         return codes::Succes;
     Signaler(environnement.erreurs, texte);
     return codes::Differences;
-}
-
-// Tells what went wrong with a command of its own exchange, and gives its exit status.
-int IssueCommande(const echanges::ResultatCommande &resultat, const std::string &port,
-                  Environnement &environnement)
-{
-    if (!resultat.portOuvert) {
-        Signaler(environnement.erreurs, AvecPort(textes::PortFerme, port));
-        return codes::PortFerme;
-    }
-    if (!resultat.prise) {
-        Signaler(environnement.erreurs, textes::CommandeNonEnvoyee());
-        return codes::CommandesNonPrises;
-    }
-    return codes::Succes;
 }
 
 // What is known before any port is opened: the file to send or compare, the file to write.
@@ -226,20 +213,8 @@ int Ecrire(const Demande &demande, const TableauPwm &table, const std::string &p
         liaison, port, table, environnement.avancement.Attente(textes::TitreEcriture));
     liaison.FermerPort();
     environnement.avancement.Effacer();
-    switch (ecrite.issue) {
-    case echanges::Issue::PortFerme:
-        Signaler(environnement.erreurs, AvecPort(textes::PortFerme, port));
-        return codes::PortFerme;
-    case echanges::Issue::ControleurMuet:
-        Signaler(environnement.erreurs, AvecPort(textes::ControleurMuet, port));
-        return codes::ControleurMuet;
-    case echanges::Issue::Faite:
-        break;
-    }
-    if (const int nonPrises = ecrite.nonPrises(); nonPrises > 0) {
-        Signaler(environnement.erreurs, textes::EcritureIncomplete(nonPrises, Entrees));
-        return codes::CommandesNonPrises;
-    }
+    if (const int echec = Dire(echecs::DeLEcriture(ecrite), port, environnement))
+        return echec;
     bilan.tableEcrite = table;
     if (!demande.verifierEcriture)
         return codes::Succes;
@@ -266,23 +241,23 @@ int Mode(const Demande &demande, const std::string &port, Environnement &environ
     // As a window just started sends it: its "Linéarisation" box unticked.
     PortSerie liaison;
     int code = codes::Succes;
-    echanges::ChoisirMode(liaison, port, demande.mode, false,
-                          [&](const echanges::ResultatCommande &resultat) {
-                              const int issue = IssueCommande(resultat, port, environnement);
-                              if (code == codes::Succes)
-                                  code = issue;
-                          });
+    echanges::ChoisirMode(
+        liaison, port, demande.mode, false, [&](const echanges::ResultatCommande &resultat) {
+            const int issue = Dire(echecs::DeLaCommande(resultat), port, environnement);
+            if (code == codes::Succes)
+                code = issue;
+        });
     return code;
 }
 
 int Linearisation(const Demande &demande, const std::string &port, Environnement &environnement)
 {
     PortSerie liaison;
-    return IssueCommande(echanges::EnvoyerCommande(liaison, port,
-                                                   demande.linearisation
-                                                       ? protocole::LinearisationActive
-                                                       : protocole::LinearisationInactive),
-                         port, environnement);
+    return Dire(echecs::DeLaCommande(echanges::EnvoyerCommande(
+                    liaison, port,
+                    demande.linearisation ? protocole::LinearisationActive
+                                          : protocole::LinearisationInactive)),
+                port, environnement);
 }
 
 Bilan SurLePort(const Demande &demande, const Preparation &preparation, const std::string &port,
@@ -350,16 +325,54 @@ int Rapporter(const Demande &demande, const std::string &port, bool plusieurs, c
     return bilan.code;
 }
 
+SourcesPorts Sources(const Environnement &environnement)
+{
+    return {environnement.racineSysfs, environnement.dossierParId};
+}
+
+// One port a line: its name first, then, after a tab, what the system tells of it.
 int Ports(const Demande &demande, Environnement &environnement)
 {
-    for (const std::string &port : EnumererPorts(environnement.racineSysfs)) {
-        if (demande.json)
+    for (const PortDecrit &port : DecrirePorts(Sources(environnement))) {
+        if (demande.json) {
             environnement.sortie << ObjetDePort(port) << '\n';
-        else
-            environnement.sortie << port << '\n';
+            continue;
+        }
+        environnement.sortie << port.nom;
+        if (const std::string description = Description(port); !description.empty())
+            environnement.sortie << '\t' << NomAffiche(description);
+        environnement.sortie << '\n';
     }
     environnement.sortie.flush();
     return codes::Succes;
+}
+
+constexpr std::string_view PrefixeUsb = "usb:";
+
+// "usb:NUMERO" names the port whose USB adapter has that serial number; any other name is the
+// port's own. Nothing when no port or several have it, which is told.
+std::optional<std::string> PortNomme(const std::string &nom, const std::vector<PortDecrit> &ports,
+                                     Environnement &environnement)
+{
+    if (!nom.starts_with(PrefixeUsb))
+        return nom;
+    const std::string numero = nom.substr(PrefixeUsb.size());
+    const std::vector<std::string> trouves = PortsDuNumeroSerie(ports, numero);
+    if (trouves.size() == 1)
+        return trouves.front();
+    std::string texte = AvecPort(textes::PortFerme, nom) + "\n\n";
+    if (trouves.empty()) {
+        texte += "Aucun adaptateur USB de numéro de série " + NomAffiche(numero) +
+                 " n'est branché (veldrapwm-cli ports donne ceux des ports)";
+    } else {
+        texte +=
+            "Plusieurs ports ont un adaptateur de numéro de série " + NomAffiche(numero) + " :";
+        for (const std::string &port : trouves)
+            texte += " " + NomAffiche(port);
+        texte += " : nommez le port";
+    }
+    Signaler(environnement.erreurs, texte);
+    return std::nullopt;
 }
 
 int SurLesPorts(const Demande &demande, Environnement &environnement)
@@ -383,6 +396,16 @@ int SurLesPorts(const Demande &demande, Environnement &environnement)
             Signaler(environnement.erreurs,
                      "Aucun port dans le fichier " + NomAffiche(demande.fichierPorts));
             return codes::Fichier;
+        }
+    }
+    if (std::any_of(ports.begin(), ports.end(),
+                    [](const std::string &port) { return port.starts_with(PrefixeUsb); })) {
+        const std::vector<PortDecrit> decrits = DecrirePorts(Sources(environnement));
+        for (std::string &port : ports) {
+            const auto nomme = PortNomme(port, decrits, environnement);
+            if (!nomme)
+                return codes::PortFerme;
+            port = *nomme;
         }
     }
     Preparation preparation;
@@ -416,9 +439,10 @@ int Executer(const Demande &demande, Environnement &environnement)
                                                      : SurLesPorts(demande, environnement);
     // Nothing but the objects on the standard output, and no progress line on the error stream.
     Avancement muet = environnement.avancement.Muet();
-    Environnement json{
-        environnement.sortie,     environnement.erreurs,     environnement.entree,        muet,
-        environnement.maintenant, environnement.racineSysfs, environnement.sortieEnOctets};
+    Environnement json{environnement.sortie,         environnement.erreurs,
+                       environnement.entree,         muet,
+                       environnement.maintenant,     environnement.racineSysfs,
+                       environnement.sortieEnOctets, environnement.dossierParId};
     return demande.commande == Commande::Ports   ? Ports(demande, json)
            : demande.commande == Commande::Forme ? Forme(demande, json)
                                                  : SurLesPorts(demande, json);

@@ -26,6 +26,8 @@ struct Environnement {
     std::string racineSysfs = "/sys";
     // Makes the output stream carry the table file's bytes unchanged; none when it does already.
     std::function<void()> sortieEnOctets;
+    // Where udev keeps the ports' stable names.
+    std::string dossierParId = "/dev/serial/by-id";
 };
 
 // An entry that is not what it should be.

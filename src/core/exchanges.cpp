@@ -68,28 +68,43 @@ int ResultatEcriture::nonPrises() const
 ResultatLecture LireTable(PortSerie &port, const std::string &nomPort, const TableauPwm &table,
                           const Attendre &attendre)
 {
-    ResultatLecture resultat{Issue::PortFerme, 0, table};
-    if (!Ouvrir(port, nomPort))
+    ResultatLecture resultat{Issue::PortFerme, 0, table, {}};
+    if (!Ouvrir(port, nomPort)) {
+        resultat.refus = port.Refus();
         return resultat;
+    }
     Attentes attentes(attendre, DureeLecture);
     port.PurgerPort();
     attentes(MotifAttente::Preparation);
-    Envoyer(port, protocole::SondeLecture);
-    if (!ControleurPresent(port, attentes)) {
+    // A line that went away answers nothing: its wait would be for nothing.
+    if (!Envoyer(port, protocole::SondeLecture) && port.Perdu()) {
         port.FermerPort();
-        resultat.issue = Issue::ControleurMuet;
+        resultat.issue = Issue::PortPerdu;
+        return resultat;
+    }
+    if (!ControleurPresent(port, attentes)) {
+        resultat.issue = port.Perdu() ? Issue::PortPerdu : Issue::ControleurMuet;
+        port.FermerPort();
         return resultat;
     }
     // No purge here: what followed the "P" comes at the head of the reply.
-    Envoyer(port, protocole::LectureTable);
+    if (!Envoyer(port, protocole::LectureTable) && port.Perdu()) {
+        port.FermerPort();
+        resultat.issue = Issue::PortPerdu;
+        return resultat;
+    }
     attentes(MotifAttente::ReponseTable);
     std::array<std::uint8_t, 100> reponse{};
     std::int32_t recus = 0;
     port.LirePort(reponse.data(), reponse.size(), &recus);
-    port.FermerPort();
-    resultat.issue = Issue::Faite;
     resultat.valeursLues =
         protocole::AnalyserTable(reponse.data(), static_cast<std::size_t>(recus), resultat.table);
+    // A reply cut short by the line going away; a whole one is the controller's table however
+    // the line ended after it.
+    resultat.issue = port.Perdu() && resultat.valeursLues < static_cast<int>(table.size())
+                         ? Issue::PortPerdu
+                         : Issue::Faite;
+    port.FermerPort();
     return resultat;
 }
 
@@ -97,17 +112,32 @@ ResultatEcriture EcrireTable(PortSerie &port, const std::string &nomPort, const 
                              const Attendre &attendre)
 {
     ResultatEcriture resultat;
-    if (!Ouvrir(port, nomPort))
+    if (!Ouvrir(port, nomPort)) {
+        resultat.refus = port.Refus();
         return resultat;
+    }
     Attentes attentes(attendre, DureeEcriture);
-    Envoyer(port, protocole::SondeEcriture);
+    if (!Envoyer(port, protocole::SondeEcriture) && port.Perdu()) {
+        resultat.issue = Issue::PortPerdu;
+        return resultat;
+    }
     if (!ControleurPresent(port, attentes)) {
-        resultat.issue = Issue::ControleurMuet;
+        resultat.issue = port.Perdu() ? Issue::PortPerdu : Issue::ControleurMuet;
+        return resultat;
+    }
+    for (int index = 0; index < 9 && !port.Perdu(); ++index)
+        resultat.prises[index] = Envoyer(port, protocole::EcritureEntree(index, table[index]));
+    // The line took the bytes; whether they went out is known once it has had time to send them.
+    if (!port.Perdu())
+        port.AttendreEnvoi();
+    if (port.Perdu()) {
+        // Neither the driver nor the far end tells which of the commands it still held when
+        // the line went: none is known to have reached the controller.
+        resultat.issue = Issue::PortPerdu;
+        resultat.prises.fill(false);
         return resultat;
     }
     resultat.issue = Issue::Faite;
-    for (int index = 0; index < 9; ++index)
-        resultat.prises[index] = Envoyer(port, protocole::EcritureEntree(index, table[index]));
     return resultat;
 }
 
@@ -116,6 +146,7 @@ ResultatCommande EnvoyerCommande(PortSerie &port, const std::string &nomPort,
 {
     ResultatCommande resultat;
     resultat.portOuvert = Ouvrir(port, nomPort);
+    resultat.refus = port.Refus();
     if (resultat.portOuvert)
         resultat.prise = Envoyer(port, commande);
     port.FermerPort();

@@ -90,6 +90,33 @@ bool FluxStandard(dev_t numero)
     return false;
 }
 
+void Noter(RefusPort *refus, MotifRefus motif, int code = 0)
+{
+    if (refus != nullptr)
+        *refus = RefusPort{motif, code};
+}
+
+// What a failed open or lookup of a device node tells of it.
+MotifRefus MotifErreur(int code)
+{
+    switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENODEV:
+    case ENXIO:
+        return MotifRefus::Inexistant;
+    case EACCES:
+    case EPERM:
+        return MotifRefus::AccesRefuse;
+    case EBUSY:
+        return MotifRefus::Occupe;
+    case EIO:
+        return MotifRefus::SansUart;
+    default:
+        return MotifRefus::Autre;
+    }
+}
+
 bool PeripheriqueAdmis(dev_t numero, const std::string &racineSysfs)
 {
     // Opening the terminal the program writes to by its pts name would write the probe into it
@@ -104,26 +131,35 @@ bool PeripheriqueAdmis(dev_t numero, const std::string &racineSysfs)
 
 } // namespace
 
-int TrouverPortSerie(const char *nom, const std::string &racineSysfs)
+int TrouverPortSerie(const char *nom, const std::string &racineSysfs, RefusPort *refus)
 {
-    if (!NomPortAdmis(nom))
+    if (!NomPortAdmis(nom)) {
+        Noter(refus, MotifRefus::PasUnPortSerie);
         return -1;
+    }
     const int fd = TrouverSansOuvrir(std::string("/dev/") + nom);
-    if (fd < 0)
+    if (fd < 0) {
+        const int code = errno;
+        Noter(refus, MotifErreur(code), code);
         return -1;
+    }
     struct stat etat {
     };
     if (fstat(fd, &etat) != 0 || !S_ISCHR(etat.st_mode) || !SousDev(fd) ||
         !PeripheriqueAdmis(etat.st_rdev, racineSysfs)) {
+        const bool place =
+            S_ISCHR(etat.st_mode) &&
+            PlaceSansUartDuNumero(racineSysfs, major(etat.st_rdev), minor(etat.st_rdev));
+        Noter(refus, place ? MotifRefus::SansUart : MotifRefus::PasUnPortSerie);
         close(fd);
         return -1;
     }
     return fd;
 }
 
-int OuvrirPortSerie(const char *nom, const std::string &racineSysfs)
+int OuvrirPortSerie(const char *nom, const std::string &racineSysfs, RefusPort *refus)
 {
-    const int trouve = TrouverPortSerie(nom, racineSysfs);
+    const int trouve = TrouverPortSerie(nom, racineSysfs, refus);
     if (trouve < 0)
         return -1;
     struct stat avant {
@@ -134,11 +170,16 @@ int OuvrirPortSerie(const char *nom, const std::string &racineSysfs)
     const int fd = connu ? open(CheminDuDescripteur(trouve).c_str(),
                                 O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)
                          : -1;
+    const int code = errno;
     close(trouve);
+    if (fd < 0) {
+        Noter(refus, connu ? MotifErreur(code) : MotifRefus::Autre, code);
+        return -1;
+    }
     struct stat apres {
     };
-    if (fd >= 0 &&
-        (fstat(fd, &apres) != 0 || !S_ISCHR(apres.st_mode) || apres.st_rdev != avant.st_rdev)) {
+    if (fstat(fd, &apres) != 0 || !S_ISCHR(apres.st_mode) || apres.st_rdev != avant.st_rdev) {
+        Noter(refus, MotifRefus::PasUnPortSerie);
         close(fd);
         return -1;
     }

@@ -5,20 +5,22 @@
 #include "DialogueFichier.h"
 #include "DialogueFormes.h"
 #include "EchangeEnCours.h"
-#include "EchecsEchange.h"
 #include "EnregistrementTable.h"
 #include "Historique.h"
-#include "Horloge.h"
 #include "LectureTable.h"
 #include "Messages.h"
 #include "MontrerEcarts.h"
+#include "NomsFichiers.h"
 #include "QuestionFermeture.h"
 #include "TailleFenetre.h"
+#include "exchange_outcomes.h"
 #include "exchange_texts.h"
 #include "exchanges.h"
+#include "local_date.h"
 #include "serial.h"
 #include "str_to_int.h"
 #include "table_file.h"
+#include "txt_extension.h"
 #include "verification.h"
 
 #include <QApplication>
@@ -43,23 +45,19 @@ namespace
 constexpr std::array<int, 4> CyclePas{7, 8, 9, 8};
 int IndexCycle = 0;
 
-const QString MessagePortFerme = QString::fromUtf8(textes::PortFerme);
-const QString MessageMuet = QString::fromUtf8(textes::ControleurMuet);
-
 #ifdef _WIN32
 const QString PortParDefaut = QStringLiteral("COM1");
 #else
 const QString PortParDefaut = QStringLiteral("ttyS0");
 #endif
 
-// The box of an exchange that did not reach the controller; true when it did.
-bool SignalerEchangeManque(echanges::Issue issue)
+// The box of a failure, if there is one; true when there is. A failure is never left to look
+// like a success.
+bool Signaler(const std::optional<echecs::Echec> &echec)
 {
-    if (issue == echanges::Issue::PortFerme)
-        AfficherMessage(MessagePortFerme);
-    else if (issue == echanges::Issue::ControleurMuet)
-        AfficherMessage(MessageMuet);
-    return issue == echanges::Issue::Faite;
+    if (echec)
+        AfficherMessage(QString::fromStdString(echec->texte));
+    return echec.has_value();
 }
 
 // Shows the value in the edit box. A box that already shows it, untouched since, is left alone:
@@ -103,33 +101,22 @@ QString TexteRefus(int index, const QString &texte, int valeur)
 
 } // namespace
 
-class TForm1::Occupation
-{
-public:
-    explicit Occupation(TForm1 &fenetre) : fenetre_(fenetre) { fenetre_.occupe_ = true; }
-    ~Occupation()
-    {
-        fenetre_.occupe_ = false;
-        // Not from inside the handler: the close runs once the click that led here is over.
-        if (std::exchange(fenetre_.fermetureDemandee_, false))
-            QMetaObject::invokeMethod(&fenetre_, &QWidget::close, Qt::QueuedConnection);
-    }
-    Occupation(const Occupation &) = delete;
-    Occupation &operator=(const Occupation &) = delete;
-
-private:
-    TForm1 &fenetre_;
-};
-
-TForm1::TForm1(OptionsLancement options, QWidget *parent)
-    : QWidget(parent), Options(std::move(options)), Timer1(new QTimer(this))
+TForm1::TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWidget *parent)
+    : QWidget(parent), Options(std::move(options)), environnement_(std::move(environnement)),
+      Timer1(new QTimer(this))
 {
     setupUi(this);
+    ComboBoxPort->fixerSources(environnement_.ports);
     move(14, 26);
+    // Filled here rather than at the activation: an exchange started before the first
+    // activation shows its outcome in them, while the activation waits for its end.
+    EditsPwm = {EditPwm0, EditPwm1, EditPwm2, EditPwm3, EditPwm4,
+                EditPwm5, EditPwm6, EditPwm7, EditPwm8};
+    UpDownsPwm = {UpDown1, UpDown2, UpDown3, UpDown4, UpDown5, UpDown6, UpDown7, UpDown8, UpDown9};
     // In the free space between the operations and the file buttons.
     avancement_ = new AvancementEchange(this);
     avancement_->setGeometry(8, 272, 153, 76);
-    echange_ = new EchangeEnCours(this, avancement_);
+    echange_ = new EchangeEnCours(this, avancement_, environnement_.dureeReelle);
     // The designed widths were measured for MS Sans Serif and the system's own check marks;
     // a caption drawn otherwise gets the width it needs rather than being cut.
     for (QWidget *legende : findChildren<QWidget *>()) {
@@ -146,19 +133,16 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
         InitGraphe();
     });
 
-    const std::array<UpDown *, 9> spins{UpDown1, UpDown2, UpDown3, UpDown4, UpDown5,
-                                        UpDown6, UpDown7, UpDown8, UpDown9};
-    const std::array<QLineEdit *, 9> edits{EditPwm0, EditPwm1, EditPwm2, EditPwm3, EditPwm4,
-                                           EditPwm5, EditPwm6, EditPwm7, EditPwm8};
     for (int index = 0; index < 9; ++index) {
-        connect(spins[index], &UpDown::clicked, this, [this, index] { UpDownClick(index); });
-        connect(spins[index], &UpDown::released, this, [this, index] { UpDownMouseUp(index); });
-        connect(edits[index], &QLineEdit::editingFinished, this,
+        connect(UpDownsPwm[index], &UpDown::clicked, this, [this, index] { UpDownClick(index); });
+        connect(UpDownsPwm[index], &UpDown::released, this,
+                [this, index] { UpDownMouseUp(index); });
+        connect(EditsPwm[index], &QLineEdit::editingFinished, this,
                 [this, index] { EditPwmExit(index); });
         const QString nom = QStringLiteral("PWM%1").arg(index);
-        edits[index]->setAccessibleName(nom);
-        spins[index]->upArrow()->setAccessibleName(QStringLiteral("Augmenter ") + nom);
-        spins[index]->downArrow()->setAccessibleName(QStringLiteral("Diminuer ") + nom);
+        EditsPwm[index]->setAccessibleName(nom);
+        UpDownsPwm[index]->upArrow()->setAccessibleName(QStringLiteral("Augmenter ") + nom);
+        UpDownsPwm[index]->downArrow()->setAccessibleName(QStringLiteral("Diminuer ") + nom);
     }
     Chart1->setPointNamePrefix(QStringLiteral("PWM"));
     connect(Chart1, &PwmChart::keyPressed, this, &TForm1::Chart1KeyDown);
@@ -188,7 +172,10 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ButtonCharger, &QPushButton::clicked, this, &TForm1::ButtonChargerClick);
     connect(ButtonFormes, &QPushButton::clicked, this, &TForm1::ButtonFormesClick);
-    connect(new DepotFichier(this), &DepotFichier::fichierDepose, this, &TForm1::ChargerFichier);
+    connect(new DepotFichier(this), &DepotFichier::fichierDepose, this,
+            [this](const QString &chemin) {
+                echange_->apres([this, chemin] { ChargerFichier(chemin); });
+            });
 
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     Timer1->start(1000);
@@ -199,6 +186,11 @@ bool TForm1::stepTimerActive() const
     return Timer1->isActive();
 }
 
+bool TForm1::echangeEnCours() const
+{
+    return echange_->occupe();
+}
+
 void TForm1::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
@@ -206,10 +198,12 @@ void TForm1::changeEvent(QEvent *event)
     // programs is no new start.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activationFaite_) {
         activationFaite_ = true;
-        FormActivate();
-        // The table file named on the command line: the window starts with its table.
-        if (!Options.fichier.isEmpty())
-            ChargerFichier(Options.fichier);
+        echange_->apres([this] {
+            FormActivate();
+            // The table file named on the command line: the window starts with its table.
+            if (!Options.fichier.isEmpty())
+                ChargerFichier(Options.fichier);
+        });
     }
 }
 
@@ -223,8 +217,12 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    if (occupe_) {
-        fermetureDemandee_ = true;
+    if (echange_->occupe()) {
+        if (!std::exchange(fermetureDemandee_, true))
+            echange_->apres([this] {
+                fermetureDemandee_ = false;
+                close();
+            });
         event->ignore();
         return;
     }
@@ -241,9 +239,6 @@ void TForm1::FormActivate()
     PointSelectionne = -1;
     ModeReglage = 1;
     Timer1->stop();
-    EditsPwm = {EditPwm0, EditPwm1, EditPwm2, EditPwm3, EditPwm4,
-                EditPwm5, EditPwm6, EditPwm7, EditPwm8};
-    UpDownsPwm = {UpDown1, UpDown2, UpDown3, UpDown4, UpDown5, UpDown6, UpDown7, UpDown8, UpDown9};
     for (int i = 0; i < 9; ++i) {
         // A text that is no number stops here, leaving the rows after it as they were.
         const std::int32_t valeur = StrToInt(EditsPwm[i]->text().toStdString());
@@ -485,16 +480,15 @@ void TForm1::Chart1KeyDown(int touche, Qt::KeyboardModifiers modificateurs)
 
 void TForm1::ButtonLectureClick()
 {
+    const EchangeEnCours::Occupation occupation(*echange_);
+    if (!occupation)
+        return;
     PrendreSaisie();
-    const Occupation occupation(*this);
     const TableauPwm avant = TablePwm;
-    PortSerie port;
     const echanges::ResultatLecture lue =
         echange_->executer(QString::fromUtf8(textes::TitreLecture), echanges::DureeLecture,
-                           [&, table = TablePwm](const auto &attendre) {
-                               return echanges::LireTable(port, NomPort, table, attendre);
-                           });
-    const bool abouti = SignalerEchangeManque(lue.issue);
+                           echanges::LireTable, NomPort, TablePwm);
+    const bool abouti = !Signaler(echecs::DeLIssue(lue.issue, lue.refus));
     TablePwm = lue.table;
     tableControleur_.lue(lue.valeursLues, TablePwm);
     NoterNonLues(lue);
@@ -504,7 +498,7 @@ void TForm1::ButtonLectureClick()
     historique_->fermerGeste(TablePwm);
     // Told over the table as it now stands; the port was closed at the exchange's end.
     if (abouti)
-        SignalerLectureIncomplete(lue.valeursLues, 9);
+        Signaler(echecs::DeLaLecture(lue, textes::ResteInchange(lue.valeursLues)));
     AfficherMessage(QString::fromUtf8(textes::LectureTerminee));
 }
 
@@ -512,20 +506,19 @@ void TForm1::ButtonLectureClick()
 // history and the pick stay as they are.
 void TForm1::ButtonVerificationClick()
 {
+    const EchangeEnCours::Occupation occupation(*echange_);
+    if (!occupation)
+        return;
     PrendreSaisie();
-    const Occupation occupation(*this);
-    PortSerie port;
     const echanges::ResultatLecture lue =
         echange_->executer(QString::fromUtf8(textes::TitreVerification), echanges::DureeLecture,
-                           [&, table = TablePwm](const auto &attendre) {
-                               return echanges::LireTable(port, NomPort, table, attendre);
-                           });
+                           echanges::LireTable, NomPort, TablePwm);
     tableControleur_.lue(lue.valeursLues, lue.table);
     NoterNonLues(lue);
     MontrerControleur();
-    if (!SignalerEchangeManque(lue.issue))
+    if (Signaler(echecs::DeLIssue(lue.issue, lue.refus)))
         return;
-    SignalerLectureIncomplete(lue.valeursLues, 9);
+    Signaler(echecs::DeLaLecture(lue, textes::ResteInchange(lue.valeursLues)));
     if (lue.valeursLues > 0)
         AfficherMessage(QString::fromStdString(textes::Verification(
             verification::Ecarts(lue.table, TablePwm, lue.valeursLues), lue.valeursLues)));
@@ -533,23 +526,21 @@ void TForm1::ButtonVerificationClick()
 
 void TForm1::ButtonEcritureClick()
 {
+    const EchangeEnCours::Occupation occupation(*echange_);
+    if (!occupation)
+        return;
     PrendreSaisie();
-    const Occupation occupation(*this);
-    PortSerie port;
     const echanges::ResultatEcriture ecrite =
         echange_->executer(QString::fromUtf8(textes::TitreEcriture), echanges::DureeEcriture,
-                           [&, table = TablePwm](const auto &attendre) {
-                               return echanges::EcrireTable(port, NomPort, table, attendre);
-                           });
+                           echanges::EcrireTable, NomPort, TablePwm);
     tableControleur_.ecrite(TablePwm, ecrite.prises);
     for (int i = 0; i < 9; ++i)
         nonLues_[i] = nonLues_[i] && !ecrite.prises[i];
     MontrerControleur();
-    if (SignalerEchangeManque(ecrite.issue))
-        SignalerEcritureIncomplete(ecrite.nonPrises(), 9);
-    // The port stays held until the user has seen that the write is over.
+    Signaler(echecs::DeLEcriture(ecrite));
+    // The port stays held until the user has seen that the write is over: the exchange's end
+    // lets it go.
     AfficherMessage(QString::fromUtf8(textes::EcritureTerminee));
-    port.FermerPort();
 }
 
 void TForm1::EcritureUnePWM(int index)
@@ -562,18 +553,12 @@ void TForm1::EcritureUnePWM(int index)
         nonLues_[index] = false;
         MontrerControleur();
     }
-    if (!resultat.portOuvert)
-        AfficherMessage(MessagePortFerme);
-    else if (!resultat.prise)
-        SignalerValeurNonEnvoyee(index);
+    Signaler(echecs::DeLaCommande(resultat, index));
 }
 
 void TForm1::SignalerCommande(const echanges::ResultatCommande &resultat)
 {
-    if (!resultat.portOuvert)
-        AfficherMessage(MessagePortFerme);
-    else if (!resultat.prise)
-        SignalerCommandeNonEnvoyee();
+    Signaler(echecs::DeLaCommande(resultat));
 }
 
 void TForm1::EnvoyerDansUnEchange(std::string_view commande)
@@ -618,6 +603,17 @@ void TForm1::Timer1Timer()
     // A tick whose failure box is still open lets the next ones pass, so boxes never stack.
     if (tickEnCours_)
         return;
+    // During an exchange the tick waits for its end, once for all the ticks that came meanwhile.
+    if (echange_->occupe()) {
+        if (!std::exchange(tickEnAttente_, true))
+            echange_->apres([this] {
+                tickEnAttente_ = false;
+                // Not once the activation has stopped the timer.
+                if (Timer1->isActive())
+                    Timer1Timer();
+            });
+        return;
+    }
     tickEnCours_ = true;
     EnvoyerDansUnEchange(protocole::Pas(CyclePas[IndexCycle]));
     IndexCycle = (IndexCycle + 1) % static_cast<int>(CyclePas.size());
@@ -651,9 +647,10 @@ void TForm1::Button1Click()
     const QString nom = QDir::fromNativeSeparators(QString::fromStdString(
         AvecExtensionTxt(QDir::toNativeSeparators(dernierFichierChoisi_).toStdString())));
     // The ".txt" rule may lead to a file the user never named: replacing it is theirs to say.
-    if (nom != dernierFichierChoisi_ && QFileInfo::exists(nom) && !RemplacementAccepte(nom))
+    if (RemplaceFichierNonNomme(NomSysteme(dernierFichierChoisi_), NomSysteme(nom)) &&
+        !RemplacementAccepte(nom))
         return;
-    EcrireFichierTable(nom, OctetsFichierTable(TablePwm, TexteDate(Maintenant())));
+    EcrireFichierTable(nom, OctetsFichierTable(TablePwm, TexteDate(environnement_.maintenant())));
 }
 
 void TForm1::ButtonChargerClick()

@@ -230,7 +230,7 @@ TEST(LigneCommande, TheHelpTellsEveryCommandAndEveryExitCode)
           "forme FORME [-o FICHIER]", "premier port\nen échec", "mode --port NOM MODE",
           "linearisation --port NOM oui|non", "Une lecture dure 6 s", "une écriture 2 s"})
         EXPECT_NE(aide.find(mot), std::string::npos) << mot;
-    for (int code = codes::Succes; code <= codes::CommandesNonPrises; ++code)
+    for (int code = codes::Succes; code <= codes::PortPerdu; ++code)
         EXPECT_NE(aide.find("\n  " + std::to_string(code) + "  "), std::string::npos) << code;
     EXPECT_EQ(aide.rfind("Utilisation : veldrapwm-cli COMMANDE [OPTION]...\n", 0), 0u);
     EXPECT_EQ(TexteVersion(), "veldrapwm-cli " VELDRA_VERSION "\n");

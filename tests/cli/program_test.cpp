@@ -5,6 +5,7 @@
 #include "Simulateur.h"
 #include "TestAvecDossier.h"
 #include "exit_codes.h"
+#include "local_date.h"
 #include "port_discovery.h"
 #include "table_file.h"
 
@@ -264,7 +265,8 @@ TEST_F(Programme, ARefusedPortNameIsAPortThatDidNotOpen)
     const Execution execution = Lancer({"linearisation", "--port", "../ttyS0", "oui"});
     EXPECT_EQ(execution.code, codes::PortFerme);
     EXPECT_EQ(execution.erreurs,
-              Lignes("veldrapwm-cli : Impossible d'ouvrir le port COM (../ttyS0)\n"));
+              Lignes("veldrapwm-cli : Impossible d'ouvrir le port COM (../ttyS0)\n"
+                     "Ce nom ne désigne pas un port série\n"));
 }
 
 TEST_F(Programme, PortsPrintsTheMachinesPortsOneALine)
@@ -434,19 +436,56 @@ TEST_F(Programme, AShortTableReplyIsToldAndNoFileIsWritten)
 TEST_F(Programme, AWriteThatTheLineDoesNotTakeIsTold)
 {
     ExigerSimulateur();
-    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> fautes{
-        {{"--hangup-after-probe"}, {"<06>", "<hangup>"}},
-        {{"--stall-after", "1"}, {"<06>"}},
+    Simulateur sim({"--stall-after", "1"});
+    const Execution execution =
+        Lancer({"ecrire", "--port", sim.port, "-"}, OctetsFichierTable(TableDeDepart, "x"));
+    EXPECT_EQ(execution.code, codes::CommandesNonPrises);
+    EXPECT_EQ(execution.erreurs, Lignes("veldrapwm-cli : Écriture vers VELDRA interrompue\n9 "
+                                        "commandes sur 9 n'ont pas été envoyées\n"));
+    EXPECT_EQ(sim.JournalDe(1), std::vector<std::string>{"<06>"});
+}
+
+// The controller's line goes away: after the probe's answer, under the read's wait for the
+// table, in the middle of a write's nine entries. Exit code 8, and the cable and adapter to
+// check, never "VELDRA ne répond pas".
+TEST_F(Programme, ALineThatGoesAwayIsALostPort)
+{
+    ExigerSimulateur();
+    struct Cas {
+        const char *nom;
+        std::vector<std::string> options;
+        std::vector<std::string> commande;
+        std::vector<std::string> journal;
     };
-    for (const auto &[options, journal] : fautes) {
-        SCOPED_TRACE(options.front());
-        Simulateur sim(options);
-        const Execution execution =
-            Lancer({"ecrire", "--port", sim.port, "-"}, OctetsFichierTable(TableDeDepart, "x"));
-        EXPECT_EQ(execution.code, codes::CommandesNonPrises);
-        EXPECT_EQ(execution.erreurs, Lignes("veldrapwm-cli : Écriture vers VELDRA interrompue\n9 "
-                                            "commandes sur 9 n'ont pas été envoyées\n"));
-        EXPECT_EQ(sim.JournalDe(journal.size()), journal);
+    const std::vector<Cas> cas{
+        {"read, hang-up after the probe",
+         {"--hangup-after-probe"},
+         {"lire"},
+         {"<23 06>", "<hangup>"}},
+        {"read, hang-up after the read command's first byte",
+         {"--hangup-after", "3"},
+         {"lire"},
+         {"<23 06>", "<hangup>"}},
+        {"write, hang-up mid-table",
+         {"--hangup-after", "14"},
+         {"ecrire"},
+         {"<06>", "#:ZP 0 3#", "<hangup>"}},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        Simulateur sim(c.options);
+        std::vector<std::string> arguments = c.commande;
+        arguments.insert(arguments.end(), {"--port", sim.port});
+        if (c.commande.front() == "ecrire")
+            arguments.push_back("-");
+        const Execution execution = Lancer(arguments, OctetsFichierTable(TableDeDepart, "x"));
+        EXPECT_EQ(execution.code, codes::PortPerdu);
+        EXPECT_EQ(execution.sortie, "");
+        EXPECT_EQ(execution.erreurs,
+                  Lignes("veldrapwm-cli : Connexion au port perdue (" + sim.port +
+                         ")\nVérifiez le câble et l'adaptateur : qu'ils soient bien branchés, "
+                         "et l'adaptateur reconnu par le système\n"));
+        EXPECT_EQ(sim.JournalDe(c.journal.size()), c.journal);
     }
 }
 

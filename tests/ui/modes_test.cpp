@@ -10,7 +10,9 @@
 namespace
 {
 
-const QString PortFerme = QStringLiteral("Impossible d'ouvrir le port COM\n\n");
+// The port box names no port that exists.
+const QString PortFerme = QStringLiteral("Impossible d'ouvrir le port COM\n\nCe port n'existe pas "
+                                         ": vérifiez son nom, et que l'adaptateur est branché");
 const QString NonEnvoyee =
     QStringLiteral("Écriture vers VELDRA interrompue\n\nLa commande n'a pas été envoyée");
 
@@ -140,7 +142,7 @@ private slots:
     // shown keeps it ticking.
     void theStepTimerCyclesSevenEightNineEightAndSkipsNoValueOnFailure()
     {
-        TForm1 hidden;
+        TForm1 hidden(OptionsLancement{}, EnvironnementFenetre{});
         choisirPort(hidden, portDe(controller()));
         ModalBoxes boxes;
         boxes.whileOpen = [&](const ShownBox &) { choisirPort(hidden, portDe(controller())); };

@@ -1,11 +1,10 @@
 // Saving the table through the real save dialog, answered by the test as a user would.
 #include "ApplicationTestMain.h"
 #include "DialogueFichier.h"
-#include "Horloge.h"
 #include "LignesTableParDefaut.h"
 #include "ModalBoxes.h"
 #include "WindowHelpers.h"
-#include "table_file.h"
+#include "local_date.h"
 
 #include <QAbstractProxyModel>
 #include <QDir>
@@ -94,6 +93,8 @@ class SaveTest : public QObject
     Q_OBJECT
 
     QTemporaryDir dossier;
+    // The window's clock.
+    std::tm maintenant{};
     std::unique_ptr<TForm1> window;
     ModalBoxes boxes;
     QStringList filtersSeen;
@@ -120,7 +121,9 @@ private slots:
     void initTestCase()
     {
         std::setlocale(LC_TIME, "C");
-        window = demarrer();
+        EnvironnementFenetre environnement;
+        environnement.maintenant = [this] { return maintenant; };
+        window = demarrer({}, true, {}, environnement);
     }
 
     void init()
@@ -129,7 +132,7 @@ private slots:
         boxes.answerQuestion = nullptr;
         offered.clear();
         selected.clear();
-        horloge_pour_tests::fixerMaintenant([] { return le15Decembre(14, 5, 9); });
+        maintenant = le15Decembre(14, 5, 9);
     }
 
     void theSaveDialogWaitsForTheFirstSave()
@@ -156,7 +159,7 @@ private slots:
 
     void atMidnightTheDateStandsAlone()
     {
-        horloge_pour_tests::fixerMaintenant([] { return le15Decembre(0, 0, 0); });
+        maintenant = le15Decembre(0, 0, 0);
         sauver(chemin(QStringLiteral("minuit.txt")));
         QCOMPARE(contenu(chemin(QStringLiteral("minuit.txt"))),
                  ligneDate("12/15/26", le15Decembre(0, 0, 0)) + LignesTableParDefaut);
@@ -304,6 +307,45 @@ private slots:
     }
 
 #ifndef Q_OS_WIN
+    // A link that leads nowhere is something the ".txt" name goes by, as the system sees it:
+    // the save would write the file it leads to, so the window asks first, as for a file.
+    void theTxtRuleAsksBeforeReplacingALinkThatLeadsNowhere_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("replaced") << "Remplacer" << true;
+        QTest::newRow("cancelled") << "Annuler" << false;
+    }
+
+    void theTxtRuleAsksBeforeReplacingALinkThatLeadsNowhere()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, written);
+        const QString lien = chemin(QStringLiteral("pendant.txt"));
+        const QString cible = chemin(QStringLiteral("cible-absente.txt"));
+        QFile::remove(cible);
+        QFile::remove(lien);
+        QVERIFY(QFile::link(cible, lien));
+        QVERIFY(!QFileInfo::exists(lien));
+        boxes.answerQuestion = [answer](QMessageBox *box) -> QAbstractButton * {
+            for (QAbstractButton *bouton : box->buttons())
+                if (bouton->text() == answer)
+                    return bouton;
+            return nullptr;
+        };
+        sauver(chemin(QStringLiteral("pendant")));
+
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(
+            boxes.shown[0].text,
+            QStringLiteral("Le fichier %1 existe déjà.\n\nVoulez-vous le remplacer ?").arg(lien));
+        QCOMPARE(QFileInfo::exists(cible), written);
+        QCOMPARE(QFileInfo(lien).isSymLink(), true);
+        if (written)
+            QCOMPARE(contenu(cible),
+                     ligneDate("12/15/26 14:05:09", le15Decembre(14, 5, 9)) + LignesTableParDefaut);
+    }
+
     // Where the folder takes no new file, the table still goes into the file it holds. (Windows
     // has no folder that takes no new file but lets its files be written.)
     void aFolderClosedToNewFilesStillTakesTheSave()
@@ -356,11 +398,6 @@ private slots:
         QCOMPARE(texte(QStringLiteral("douze.txt"), 3),
                  QLocale(QLocale::French, QLocale::France)
                      .toString(QFileInfo(fichier).lastModified(), QLocale::ShortFormat));
-    }
-
-    void cleanupTestCase()
-    {
-        horloge_pour_tests::fixerMaintenant({});
     }
 };
 

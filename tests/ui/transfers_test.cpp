@@ -1,11 +1,11 @@
 // Reading and writing the whole table, end to end: the window's buttons, the serial link and
 // the simulated controller on a pseudo-terminal.
 #include "ApplicationTestMain.h"
-#include "EchecsEchange.h"
-#include "Horloge.h"
 #include "ModalBoxes.h"
 #include "Simulateur.h"
 #include "WindowHelpers.h"
+#include "exchange_outcomes.h"
+#include "exchange_texts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,16 +13,40 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace
 {
 
-const QString PortFerme = QStringLiteral("Impossible d'ouvrir le port COM\n\n");
+// The port box names no port that exists.
+const QString PortFerme = QStringLiteral("Impossible d'ouvrir le port COM\n\nCe port n'existe pas "
+                                         ": vérifiez son nom, et que l'adaptateur est branché");
+// The name leads to no serial port.
+const QString PortRefuse =
+    QStringLiteral("Impossible d'ouvrir le port COM\n\nCe nom ne désigne pas un port série");
+const QString PortPerdu =
+    QStringLiteral("Connexion au port perdue\n\nVérifiez le câble et l'adaptateur : qu'ils soient "
+                   "bien branchés, et l'adaptateur reconnu par le système");
 const QString Muet = QStringLiteral("VELDRA ne répond pas\n\n");
 const QString LectureTerminee = QStringLiteral("Lecture terminée");
 const QString EcritureTerminee = QStringLiteral("Ecriture terminée");
 const QString ReponseIncomplete = QStringLiteral("Réponse incomplète de VELDRA\n\n");
 const QString EcritureInterrompue = QStringLiteral("Écriture vers VELDRA interrompue\n\n");
+
+// The box's text for a failure.
+QString Texte(const std::optional<echecs::Echec> &echec)
+{
+    return echec ? QString::fromStdString(echec->texte) : QString();
+}
+
+// A write that the line took but for `nonPrises` commands.
+echanges::ResultatEcriture EcritureSauf(int nonPrises)
+{
+    echanges::ResultatEcriture ecrite{echanges::Issue::Faite, {}};
+    for (int index = nonPrises; index < 9; ++index)
+        ecrite.prises[index] = true;
+    return ecrite;
+}
 
 void lire(QWidget &window)
 {
@@ -51,11 +75,8 @@ class TransfersTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { horloge_pour_tests::diviserLesAttentes(20); }
-
     void aReadFillsTheTableAndClosesThePortBeforeSayingSo()
     {
-        horloge_pour_tests::diviserLesAttentes(1);
         Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
         const auto window = demarrer();
         choisirPort(*window, portDe(controller));
@@ -126,7 +147,7 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(int, read);
         Simulateur controller(optionsDe({QStringLiteral("--reply"), reply}));
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         TableauPwm shownBehindTheBox{};
@@ -167,7 +188,7 @@ private slots:
         QFETCH(bool, portExists);
         QFETCH(QString, failure);
         Simulateur controller(optionsDe(options));
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portExists ? portDe(controller) : QStringLiteral("absent"));
         choisirPoint(*window, 4);
         ModalBoxes boxes;
@@ -180,7 +201,6 @@ private slots:
 
     void aWriteSendsTheNineEntriesBackToBackAndHoldsThePortUntilSeen()
     {
-        horloge_pour_tests::diviserLesAttentes(1);
         Simulateur controller;
         const auto window = demarrer();
         choisirPort(*window, portDe(controller));
@@ -219,7 +239,7 @@ private slots:
         QFETCH(bool, portExists);
         QFETCH(QStringList, expected);
         Simulateur controller({"--silent"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portExists ? portDe(controller) : QStringLiteral("absent"));
         ModalBoxes boxes;
         ecrire(*window);
@@ -228,15 +248,13 @@ private slots:
         QCOMPARE(commandesRecues(controller), portExists ? QStringList{"<06>"} : QStringList{});
     }
 
-    // The controller answers the probe and then takes none of the nine commands: it hangs up,
-    // or its line stops taking bytes. One box tells how many did not go, before the usual end;
-    // the window waits for none of them longer than its bytes' time on the wire and a margin.
+    // The controller answers the probe and then its line stops taking bytes. One box tells how
+    // many did not go, before the usual end; the window waits for none of them longer than its
+    // bytes' time on the wire and a margin.
     void aWriteThatTheLineDoesNotTakeIsToldOnce_data()
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("received");
-        QTest::newRow("hang-up after the probe")
-            << QStringList{"--hangup-after-probe"} << QStringList{"<06>", "<hangup>"};
         QTest::newRow("line stalled after the probe")
             << QStringList{"--stall-after", "1"} << QStringList{"<06>"};
     }
@@ -246,7 +264,7 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(QStringList, received);
         Simulateur controller(optionsDe(options));
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         QElapsedTimer clock;
@@ -265,7 +283,7 @@ private slots:
     void aSingleEntryThatIsNotSentIsTold()
     {
         Simulateur controller({"--stall-after", "0"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         bool heldDuringBox = true;
@@ -286,15 +304,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("one command")
-            << TexteEcritureIncomplete(1, 9)
+            << Texte(echecs::DeLEcriture(EcritureSauf(1)))
             << EcritureInterrompue + "1 commande sur 9 n'a pas été envoyée";
         QTest::newRow("eight commands")
-            << TexteEcritureIncomplete(8, 9)
+            << Texte(echecs::DeLEcriture(EcritureSauf(8)))
             << EcritureInterrompue + "8 commandes sur 9 n'ont pas été envoyées";
-        QTest::newRow("entry 8") << TexteValeurNonEnvoyee(8)
+        QTest::newRow("entry 8") << Texte(echecs::DeLaCommande({true, false}, 8))
                                  << EcritureInterrompue + "La valeur de PWM8 n'a pas été envoyée";
         QTest::newRow("eight values")
-            << TexteLectureIncomplete(8, 9)
+            << Texte(echecs::DeLaLecture({echanges::Issue::Faite, 8, {}}, textes::ResteInchange(8)))
             << ReponseIncomplete + "8 valeurs lues sur 9 : les autres entrées n'ont pas changé";
     }
 
@@ -333,7 +351,7 @@ private slots:
         QVERIFY(QFile::link(cible, chemin));
         const QString nom = chemin.mid(QStringLiteral("/dev/").size());
 
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, nom);
         QCOMPARE(QString::fromStdString(window->nomPort()), nom);
         ModalBoxes boxes;
@@ -342,22 +360,56 @@ private slots:
             QCOMPARE(boxes.texts(), QStringList{LectureTerminee});
             QCOMPARE(window->tablePwm(), (TableauPwm{5, 15, 25, 35, 45, 55, 65, 75, 85}));
         } else {
-            QCOMPARE(boxes.texts(), (QStringList{PortFerme, LectureTerminee}));
+            QCOMPARE(boxes.texts(), (QStringList{PortRefuse, LectureTerminee}));
             QCOMPARE(window->tablePwm(), TableDeDepart);
             QVERIFY(commandesRecues(controller).isEmpty());
         }
     }
 #endif
 
-    void aLineThatGoesAwayMidReadIsNoCrash()
+    // The controller's line goes away under the exchange: a box of its own that sends the user
+    // to the cable and the adapter, then the usual end; the table as it was.
+    void aLineThatGoesAwayMidReadIsToldAsLost_data()
     {
-        Simulateur controller({"--hangup-after", "3"});
-        const auto window = demarrer();
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("hang-up after the probe") << QStringList{"--hangup-after-probe"};
+        QTest::newRow("hang-up after the read command's first byte")
+            << QStringList{"--hangup-after", "3"};
+    }
+
+    void aLineThatGoesAwayMidReadIsToldAsLost()
+    {
+        QFETCH(QStringList, options);
+        Simulateur controller(optionsDe(options));
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         lire(*window);
-        QCOMPARE(boxes.texts().constLast(), LectureTerminee);
+        QCOMPARE(boxes.texts(), (QStringList{PortPerdu, LectureTerminee}));
         QCOMPARE(window->tablePwm(), TableDeDepart);
+        QCOMPARE(commandesRecues(controller), (QStringList{"<23 06>", "<hangup>"}));
+    }
+
+    // The line hangs up once the first of the nine entries is through: every write call
+    // succeeded, the bytes having gone into the line's buffer. The window says the connection
+    // was lost, and takes none of the entries as the controller's: the entry changed since the
+    // read is still shown apart from what the controller is known to hold.
+    void aWriteWhoseLineHangsUpMidTableIsToldAsLost()
+    {
+        Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85", "--hangup-after", "22"});
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
+        choisirPort(*window, portDe(controller));
+        ModalBoxes boxes;
+        lire(*window);
+        spin(*window, 4)->upArrow()->click();
+        QCOMPARE(window->tablePwm()[4], 46);
+        const QList<QPointF> connue = chart(*window)->referenceCurve();
+        QVERIFY(!connue.isEmpty());
+        ecrire(*window);
+        QCOMPARE(boxes.texts(), (QStringList{LectureTerminee, PortPerdu, EcritureTerminee}));
+        QCOMPARE(chart(*window)->referenceCurve(), connue);
+        QCOMPARE(commandesRecues(controller),
+                 (QStringList{"<23 06>", "#:ZPG#", "<06>", "#:ZP 0 5#", "<hangup>"}));
     }
 };
 
