@@ -75,8 +75,8 @@ class KeyboardTest : public BenchTest
 
     QString accessible(QObject *objet, QAccessible::Text texte)
     {
-        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(objet);
-        return interface ? interface->text(texte) : QString();
+        QAccessibleInterface *acces = QAccessible::queryAccessibleInterface(objet);
+        return acces ? acces->text(texte) : QString();
     }
 
 private slots:
