@@ -352,31 +352,36 @@ void TForm1::OrdreTabulation()
     const auto cadre = [this](QWidget *controle) {
         return QRect(controle->mapTo(this, QPoint(0, 0)), controle->size());
     };
-    // Controls whose spans across overlap form a column.
-    std::sort(arrets.begin(), arrets.end(),
-              [&](QWidget *a, QWidget *b) { return cadre(a).left() < cadre(b).left(); });
-    QList<QList<QWidget *>> colonnes;
-    int finColonne = -1;
-    for (QWidget *controle : arrets) {
-        const QRect r = cadre(controle);
-        if (colonnes.isEmpty() || r.left() > finColonne)
-            colonnes.append(QList<QWidget *>());
-        colonnes.back().append(controle);
-        finColonne = std::max(finColonne, r.right());
-    }
-    QWidget *precedent = nullptr;
-    for (QList<QWidget *> &colonne : colonnes) {
-        std::stable_sort(colonne.begin(), colonne.end(), [&](QWidget *a, QWidget *b) {
-            const QRect ra = cadre(a);
-            const QRect rb = cadre(b);
-            return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
-        });
-        for (QWidget *controle : colonne) {
-            if (precedent)
-                setTabOrder(precedent, controle);
-            precedent = controle;
-        }
-    }
+    // The window's columns are its group boxes and its chart, left to right: a control belongs
+    // to the one across which its left edge lies, whatever the width its caption took; one
+    // beside them all makes a column of its own.
+    QList<QRect> colonnes;
+    for (QWidget *panneau : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (qobject_cast<QGroupBox *>(panneau) || panneau == Chart1)
+            colonnes << panneau->geometry();
+    std::sort(colonnes.begin(), colonnes.end(),
+              [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+    const auto colonne = [&](QWidget *controle) {
+        const int gauche = cadre(controle).left();
+        for (qsizetype i = 0; i < colonnes.size(); ++i)
+            if (gauche >= colonnes[i].left() && gauche <= colonnes[i].right())
+                return static_cast<int>(2 * i + 1);
+        int avant = 0;
+        while (avant < colonnes.size() && colonnes[avant].right() < gauche)
+            ++avant;
+        return 2 * avant;
+    };
+    std::stable_sort(arrets.begin(), arrets.end(), [&](QWidget *a, QWidget *b) {
+        const QRect ra = cadre(a);
+        const QRect rb = cadre(b);
+        const int ca = colonne(a);
+        const int cb = colonne(b);
+        if (ca != cb)
+            return ca < cb;
+        return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
+    });
+    for (qsizetype i = 1; i < arrets.size(); ++i)
+        setTabOrder(arrets[i - 1], arrets[i]);
     // The window starts with the focus where it always had it, on the top entry's box.
     EditPwm8->setFocus();
 }
@@ -626,19 +631,8 @@ void TForm1::Button1Click()
     // Built on first use: a dialog costs the start-up its icons and a listing of the folder.
     if (!SaveFile)
         SaveFile = CreerDialogueFichier(this, QFileDialog::AcceptSave);
-    if (!dernierFichierChoisi_.isEmpty()) {
+    if (!dernierFichierChoisi_.isEmpty())
         SaveFile->selectFile(dernierFichierChoisi_);
-        // Once the dialog shows it, the name offered is selected: typing replaces it.
-        QMetaObject::invokeMethod(
-            SaveFile,
-            [dialogue = SaveFile] {
-                if (auto *nom = dialogue->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
-                    nom->setFocus();
-                    nom->selectAll();
-                }
-            },
-            Qt::QueuedConnection);
-    }
     if (SaveFile->exec() != QDialog::Accepted || SaveFile->selectedFiles().isEmpty())
         return;
     dernierFichierChoisi_ = SaveFile->selectedFiles().constFirst();

@@ -99,8 +99,6 @@ class SaveTest : public QObject
     ModalBoxes boxes;
     QStringList filtersSeen;
     QStringList offered;
-    // The part of the name field selected when the dialog opened.
-    QStringList selected;
 
     // Saves through the dialog, answering it with `nom` (cancelling it when empty).
     void sauver(const QString &nom)
@@ -131,7 +129,6 @@ private slots:
         boxes.shown.clear();
         boxes.answerQuestion = nullptr;
         offered.clear();
-        selected.clear();
         maintenant = le15Decembre(14, 5, 9);
     }
 
@@ -188,10 +185,9 @@ private slots:
         QCOMPARE(ecrit.dir().entryList({QStringLiteral("mesure*")}, QDir::Files),
                  QStringList{ecrit.fileName()});
 
-        // The next save offers the name as it was chosen, selected so that typing replaces it.
+        // The next save offers the name as it was chosen.
         sauver(QString());
         QCOMPARE(offered.value(1), chemin(chosen));
-        QCOMPARE(selected.value(1), QFileInfo(chemin(chosen)).fileName());
     }
 
     void cancellingWritesNothing()
@@ -393,7 +389,9 @@ private slots:
             return modele->mapFromSource(source).data().toString();
         };
         QTRY_COMPARE(texte(QStringLiteral("douze.txt"), 1), QStringLiteral("12 octets"));
-        QTRY_COMPARE(texte(QStringLiteral("sous-dossier"), 2), QStringLiteral("Dossier"));
+        // "Dossier", or on Windows "Dossier de fichiers".
+        QTRY_VERIFY2(texte(QStringLiteral("sous-dossier"), 2).startsWith(QStringLiteral("Dossier")),
+                     qPrintable(texte(QStringLiteral("sous-dossier"), 2)));
         QCOMPARE(texte(QStringLiteral("sous-dossier"), 1), QString());
         QCOMPARE(texte(QStringLiteral("douze.txt"), 3),
                  QLocale(QLocale::French, QLocale::France)
