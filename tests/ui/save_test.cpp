@@ -106,8 +106,6 @@ class SaveTest : public QObject
         boxes.answerFileDialog = [this, nom](QFileDialog *dialog) {
             filtersSeen = dialog->nameFilters();
             offered << dialog->selectedFiles().value(0);
-            selected
-                << dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->selectedText();
             typeFileName(dialog, nom);
         };
         QTest::mouseClick(control<QPushButton>(*window, QStringLiteral("Button1")), Qt::LeftButton);
