@@ -7,12 +7,12 @@
 #include "exit_codes.h"
 #include "messages.h"
 #include "progress.h"
+#include "stop_request.h"
 #include "table_file.h"
 
 #include <clocale>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <variant>
 
 int Lancer(int argc, char *argv[])
@@ -34,14 +34,18 @@ int Lancer(int argc, char *argv[])
                                 std::string(NomProgramme) + " --help ».");
         return codes::Usage;
     }
-    Avancement avancement(
-        ErreursSurTerminal() ? &std::cerr : nullptr,
-        [](std::chrono::milliseconds duree) { std::this_thread::sleep_for(duree); });
+    Avancement avancement(ErreursSurTerminal() ? &std::cerr : nullptr,
+                          [](std::chrono::milliseconds duree) {
+                              if (!DormirSaufArret(duree))
+                                  throw Interruption{ArretDemande()};
+                          });
     Environnement environnement{.sortie = std::cout,
                                 .erreurs = std::cerr,
                                 .entree = std::cin,
                                 .avancement = avancement,
                                 .maintenant = HeureLocale,
-                                .sortieEnOctets = SortieEnOctets};
+                                .sortieEnOctets = SortieEnOctets,
+                                .surveillerArret = SurveillerArret,
+                                .arretDemande = ArretDemande};
     return Executer(std::get<Demande>(ligne), environnement);
 }
