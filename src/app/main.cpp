@@ -1,4 +1,7 @@
 #include "Application.h"
+#ifndef _WIN32
+#include "ArretSignal.h"
+#endif
 #include "LigneCommande.h"
 #include "Messages.h"
 #include "NomsFichiers.h"
@@ -13,6 +16,9 @@ int main(int argc, char *argv[])
     const OptionsLancement options = LireLigneCommande(ArgumentsDuProgramme(argc, argv));
     try {
         TForm1 Form1(options);
+#ifndef _WIN32
+        new ArretSignal(&Form1);
+#endif
         Form1.show();
         // A window that no window manager activates would never initialise itself.
         Form1.activateWindow();

@@ -16,6 +16,7 @@
 #include "TailleFenetre.h"
 #include "exchange_texts.h"
 #include "exchanges.h"
+#include "line_journal.h"
 #include "serial.h"
 #include "str_to_int.h"
 #include "table_file.h"
@@ -179,11 +180,17 @@ void TForm1::closeEvent(QCloseEvent *event)
         return;
     }
     const std::vector<int> ecarts = tableControleur_.ecarts(TablePwm);
-    if (!ecarts.empty() && !FermetureAcceptee(ecarts)) {
+    if (!ecarts.empty() && !fermetureSansQuestion_ && !FermetureAcceptee(ecarts)) {
         event->ignore();
         return;
     }
     QWidget::closeEvent(event);
+}
+
+void TForm1::FermerSurSignal()
+{
+    fermetureSansQuestion_ = true;
+    close();
 }
 
 void TForm1::FormActivate()
@@ -275,11 +282,11 @@ void TForm1::ButtonLectureClick()
     const Occupation occupation(*this);
     const TableauPwm avant = TablePwm;
     PortSerie port;
-    const echanges::ResultatLecture lue =
-        echange_->executer(QString::fromUtf8(textes::TitreLecture), echanges::DureeLecture,
-                           [&, table = TablePwm](const auto &attendre) {
-                               return echanges::LireTable(port, NomPort, table, attendre);
-                           });
+    const echanges::ResultatLecture lue = echange_->executer(
+        QString::fromUtf8(textes::TitreLecture), echanges::DureeLecture,
+        [&, table = TablePwm](const auto &attendre) {
+            return echanges::LireTable(port, NomPort, table, attendre, Options.journal.get());
+        });
     const bool abouti = SignalerEchangeManque(lue.issue);
     TablePwm = lue.table;
     tableControleur_.lue(lue.valeursLues, TablePwm);
@@ -299,11 +306,11 @@ void TForm1::ButtonVerificationClick()
 {
     const Occupation occupation(*this);
     PortSerie port;
-    const echanges::ResultatLecture lue =
-        echange_->executer(QString::fromUtf8(textes::TitreVerification), echanges::DureeLecture,
-                           [&, table = TablePwm](const auto &attendre) {
-                               return echanges::LireTable(port, NomPort, table, attendre);
-                           });
+    const echanges::ResultatLecture lue = echange_->executer(
+        QString::fromUtf8(textes::TitreVerification), echanges::DureeLecture,
+        [&, table = TablePwm](const auto &attendre) {
+            return echanges::LireTable(port, NomPort, table, attendre, Options.journal.get());
+        });
     tableControleur_.lue(lue.valeursLues, lue.table);
     MontrerControleur();
     if (!SignalerEchangeManque(lue.issue))
@@ -318,11 +325,11 @@ void TForm1::ButtonEcritureClick()
 {
     const Occupation occupation(*this);
     PortSerie port;
-    const echanges::ResultatEcriture ecrite =
-        echange_->executer(QString::fromUtf8(textes::TitreEcriture), echanges::DureeEcriture,
-                           [&, table = TablePwm](const auto &attendre) {
-                               return echanges::EcrireTable(port, NomPort, table, attendre);
-                           });
+    const echanges::ResultatEcriture ecrite = echange_->executer(
+        QString::fromUtf8(textes::TitreEcriture), echanges::DureeEcriture,
+        [&, table = TablePwm](const auto &attendre) {
+            return echanges::EcrireTable(port, NomPort, table, attendre, Options.journal.get());
+        });
     tableControleur_.ecrite(TablePwm, ecrite.prises);
     MontrerControleur();
     if (SignalerEchangeManque(ecrite.issue))
@@ -335,8 +342,8 @@ void TForm1::ButtonEcritureClick()
 void TForm1::EcritureUnePWM(int index)
 {
     PortSerie port;
-    const echanges::ResultatCommande resultat =
-        echanges::EnvoyerCommande(port, NomPort, protocole::EcritureEntree(index, TablePwm[index]));
+    const echanges::ResultatCommande resultat = echanges::EnvoyerCommande(
+        port, NomPort, protocole::EcritureEntree(index, TablePwm[index]), Options.journal.get());
     if (resultat.prise) {
         tableControleur_.entreeEcrite(index, TablePwm[index]);
         MontrerControleur();
@@ -358,7 +365,7 @@ void TForm1::SignalerCommande(const echanges::ResultatCommande &resultat)
 void TForm1::EnvoyerDansUnEchange(std::string_view commande)
 {
     PortSerie port;
-    SignalerCommande(echanges::EnvoyerCommande(port, NomPort, commande));
+    SignalerCommande(echanges::EnvoyerCommande(port, NomPort, commande, Options.journal.get()));
 }
 
 void TForm1::ModeSansLinearisation(int mode)
@@ -372,17 +379,19 @@ void TForm1::ModeSansLinearisation(int mode)
 void TForm1::ModeAvecLinearisation(int mode)
 {
     PortSerie port;
-    echanges::ChoisirMode(port, NomPort, mode, CheckLinearisation->isChecked(),
-                          [this, premier = true](const echanges::ResultatCommande &issue) mutable {
-                              SignalerCommande(issue);
-                              // The box is ticked once the mode's own exchange is over, as the user
-                              // sees it; the linearisation it stands for is the exchanges that
-                              // follow.
-                              if (std::exchange(premier, false) && issue.portOuvert) {
-                                  const QSignalBlocker sansEnvoi(CheckLinearisation);
-                                  CheckLinearisation->setChecked(true);
-                              }
-                          });
+    echanges::ChoisirMode(
+        port, NomPort, mode, CheckLinearisation->isChecked(),
+        [this, premier = true](const echanges::ResultatCommande &issue) mutable {
+            SignalerCommande(issue);
+            // The box is ticked once the mode's own exchange is over, as the user
+            // sees it; the linearisation it stands for is the exchanges that
+            // follow.
+            if (std::exchange(premier, false) && issue.portOuvert) {
+                const QSignalBlocker sansEnvoi(CheckLinearisation);
+                CheckLinearisation->setChecked(true);
+            }
+        },
+        Options.journal.get());
     ModeReglage = mode;
 }
 

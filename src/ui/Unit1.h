@@ -44,6 +44,9 @@ public:
     // Whether an exchange that waits for the controller is under way.
     bool echangeEnCours() const { return occupe_; }
 
+    // Closes as the close button does, without the question about a table that differs.
+    void FermerSurSignal();
+
 protected:
     void changeEvent(QEvent *event) override;
     // A close asked during an exchange takes effect once it is over and the port is let go;
@@ -100,6 +103,7 @@ private:
     EchangeEnCours *echange_;
     bool occupe_ = false;
     bool fermetureDemandee_ = false;
+    bool fermetureSansQuestion_ = false;
     TableControleur tableControleur_;
     Historique *historique_;
 
