@@ -10,7 +10,7 @@ programme=$1 simulateur=$2 position_controle=$3
 
 travail=$(mktemp -d)
 a_la_sortie 'rm -rf "$travail"'
-pid_xvfb= pid_sim= pid_programme=
+pid_xvfb='' pid_sim='' pid_programme=
 a_la_sortie 'arreter "$pid_xvfb"'
 a_la_sortie 'arreter "$pid_sim"'
 a_la_sortie 'arreter "$pid_programme"'
@@ -44,7 +44,7 @@ fenetre=$(borne 60 xdotool search --sync --onlyvisible --name \
     '^Programme de patch des PWM de VELDRA$' | head -n 1)
 [ -n "$fenetre" ] || echec "the window did not show"
 position=$(QT_QPA_PLATFORM=offscreen borne 30 "$position_controle" "Lecture VD")
-# shellcheck disable=SC2086
+# shellcheck disable=SC2086 # "x y"
 borne 10 xdotool mousemove --window "$fenetre" $position click 1
 
 # Once the probe has come, the read waits for its answer.
