@@ -70,7 +70,8 @@ std::string EtatsDeSortie()
     for (const int code : {codes::Succes, codes::Differences, codes::Usage, codes::Fichier,
                            codes::PortFerme, codes::ControleurMuet, codes::ReponseIncomplete,
                            codes::CommandesNonPrises, codes::Interrompu, codes::Arrete})
-        texte += "  " + std::to_string(code) + "  " + std::string(SensDuCode(code)) + "\n";
+        texte += std::string(code < 10 ? "    " : "  ") + std::to_string(code) + "  " +
+                 std::string(SensDuCode(code)) + "\n";
     return texte;
 }
 
