@@ -4,7 +4,6 @@
 // folder, the test records its images there instead of comparing them.
 #include "ApplicationTestMain.h"
 #include "Bench.h"
-#include "Horloge.h"
 #include "ModalBoxes.h"
 
 #include <QImage>
@@ -58,6 +57,10 @@ class PixelsTest : public BenchTest
 {
     Q_OBJECT
 
+public:
+    PixelsTest() : BenchTest(attentesDivisees(20)) {}
+
+private:
     QString enregistrement = qEnvironmentVariable("VELDRA_ENREGISTRER_REFERENCES");
 
     PwmChart *courbe() { return chart(window()); }
@@ -148,7 +151,6 @@ private slots:
     // edit boxes of the entries that differ marked.
     void theControllersCurveShowsBesideAnEditedTable()
     {
-        horloge_pour_tests::diviserLesAttentes(20);
         ModalBoxes boites;
         QTest::mouseClick(control<QPushButton>(window(), QStringLiteral("ButtonLecture")),
                           Qt::LeftButton);

@@ -2,7 +2,6 @@
 // the simulated controller on a pseudo-terminal.
 #include "ApplicationTestMain.h"
 #include "EchecsEchange.h"
-#include "Horloge.h"
 #include "ModalBoxes.h"
 #include "Simulateur.h"
 #include "WindowHelpers.h"
@@ -51,11 +50,8 @@ class TransfersTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { horloge_pour_tests::diviserLesAttentes(20); }
-
     void aReadFillsTheTableAndClosesThePortBeforeSayingSo()
     {
-        horloge_pour_tests::diviserLesAttentes(1);
         Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
         const auto window = demarrer();
         choisirPort(*window, portDe(controller));
@@ -120,7 +116,7 @@ private slots:
         QFETCH(TableauPwm, expected);
         QFETCH(QStringList, shown);
         Simulateur controller(optionsDe({QStringLiteral("--reply"), reply}));
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         TableauPwm shownBehindTheBox{};
@@ -149,7 +145,7 @@ private slots:
         QFETCH(bool, portExists);
         QFETCH(QString, failure);
         Simulateur controller(optionsDe(options));
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portExists ? portDe(controller) : QStringLiteral("absent"));
         choisirPoint(*window, 4);
         ModalBoxes boxes;
@@ -162,7 +158,6 @@ private slots:
 
     void aWriteSendsTheNineEntriesBackToBackAndHoldsThePortUntilSeen()
     {
-        horloge_pour_tests::diviserLesAttentes(1);
         Simulateur controller;
         const auto window = demarrer();
         choisirPort(*window, portDe(controller));
@@ -201,7 +196,7 @@ private slots:
         QFETCH(bool, portExists);
         QFETCH(QStringList, expected);
         Simulateur controller({"--silent"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portExists ? portDe(controller) : QStringLiteral("absent"));
         ModalBoxes boxes;
         ecrire(*window);
@@ -228,7 +223,7 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(QStringList, received);
         Simulateur controller(optionsDe(options));
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         QElapsedTimer clock;
@@ -247,7 +242,7 @@ private slots:
     void aSingleEntryThatIsNotSentIsTold()
     {
         Simulateur controller({"--stall-after", "0"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         bool heldDuringBox = true;
@@ -315,7 +310,7 @@ private slots:
         QVERIFY(QFile::link(cible, chemin));
         const QString nom = chemin.mid(QStringLiteral("/dev/").size());
 
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, nom);
         QCOMPARE(QString::fromStdString(window->nomPort()), nom);
         ModalBoxes boxes;
@@ -334,7 +329,7 @@ private slots:
     void aLineThatGoesAwayMidReadIsNoCrash()
     {
         Simulateur controller({"--hangup-after", "3"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         lire(*window);
