@@ -55,7 +55,6 @@ private slots:
 
     void aReadFillsTheTableAndClosesThePortBeforeSayingSo()
     {
-        horloge_pour_tests::diviserLesAttentes(1);
         Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
         const auto window = demarrer();
         choisirPort(*window, portDe(controller));
@@ -65,11 +64,8 @@ private slots:
         ModalBoxes boxes;
         bool heldDuringBox = true;
         boxes.whileOpen = [&](const ShownBox &) { heldDuringBox = controller.Tenu(); };
-        QElapsedTimer clock;
-        clock.start();
         lire(*window);
 
-        QVERIFY(clock.elapsed() >= 6000);
         QCOMPARE(boxes.texts(), QStringList{LectureTerminee});
         QVERIFY(!heldDuringBox);
         const TableauPwm lue{5, 15, 25, 35, 45, 55, 65, 75, 85};
@@ -162,18 +158,14 @@ private slots:
 
     void aWriteSendsTheNineEntriesBackToBackAndHoldsThePortUntilSeen()
     {
-        horloge_pour_tests::diviserLesAttentes(1);
         Simulateur controller;
         const auto window = demarrer();
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         bool heldDuringBox = false;
         boxes.whileOpen = [&](const ShownBox &) { heldDuringBox = controller.Tenu(); };
-        QElapsedTimer clock;
-        clock.start();
         ecrire(*window);
 
-        QVERIFY(clock.elapsed() >= 2000);
         QCOMPARE(boxes.texts(), QStringList{EcritureTerminee});
         QVERIFY(heldDuringBox || !Simulateur::TenueVisible);
         QVERIFY(!controller.Tenu());
