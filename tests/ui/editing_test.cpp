@@ -180,6 +180,7 @@ class EditingTest : public QObject
 private slots:
     void init()
     {
+        SauterLigneApart();
         horloge_pour_tests::diviserLesAttentes(20);
         // A move to where the pointer already is makes no event: each story starts outside
         // the window, whatever the last one left.
