@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
     const OptionsLancement options = LireLigneCommande(ArgumentsDuProgramme(argc, argv));
     try {
         TForm1 Form1(options);
+        application.iconeApresPremiereImage(&Form1);
         Form1.show();
         // A window that no window manager activates would never initialise itself.
         Form1.activateWindow();

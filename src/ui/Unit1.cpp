@@ -96,10 +96,6 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
 {
     setupUi(this);
     move(14, 26);
-    // In the free space between the operations and the file buttons.
-    avancement_ = new AvancementEchange(this);
-    avancement_->setGeometry(8, 272, 153, 76);
-    echange_ = new EchangeEnCours(this, avancement_);
     // The designed widths were measured for MS Sans Serif and the system's own check marks;
     // a caption drawn otherwise gets the width it needs rather than being cut.
     for (QWidget *legende : findChildren<QWidget *>()) {
@@ -108,6 +104,11 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
             legende->resize(std::max(legende->width(), legende->sizeHint().width()),
                             legende->height());
     }
+    // In the free space between the operations and the file buttons; hidden, and laid out
+    // when first shown.
+    avancement_ = new AvancementEchange(this);
+    avancement_->setGeometry(8, 272, 153, 76);
+    echange_ = new EchangeEnCours(this, avancement_);
     new TailleFenetre(this, Chart1);
     ComboBoxPort->setEditText(PortParDefaut);
     // Undoing puts the table back on screen, as an edit does, and sends nothing.
