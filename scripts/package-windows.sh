@@ -20,7 +20,7 @@ borne 7200 scripts/qt-mingw.sh >"$construction/qt-mingw.txt"
 qt=$(cat "$construction/qt-mingw.txt")
 borne 600 cmake -S . -B "$construction" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
     -DVELDRA_BUILD_UI=ON -DVELDRA_QT_MINGW="$qt" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-borne 1800 nice -n 10 cmake --build "$construction" -j 2
+borne 1800 nice -n 10 cmake --build "$construction" -j "$(nproc)"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$construction/CMakeCache.txt")
 nom=VeldraPwm-$version
