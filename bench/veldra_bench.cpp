@@ -8,7 +8,6 @@
 #include "Application.h"
 #include "DialogueFormes.h"
 #include "FermeBoites.h"
-#include "Horloge.h"
 #include "Simulateur.h"
 #include "WindowHelpers.h"
 
@@ -41,7 +40,7 @@ struct Banc {
     Banc() { choisirPort(*fenetre, portDe(controleur)); }
 
     Simulateur controleur;
-    std::unique_ptr<TForm1> fenetre = demarrer();
+    std::unique_ptr<TForm1> fenetre = demarrer({}, true, {}, attentesDivisees(DiviseurDesAttentes));
 };
 
 Banc *banc = nullptr;
@@ -359,7 +358,6 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VELDRA_ECRAN);
     Application application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    horloge_pour_tests::diviserLesAttentes(DiviseurDesAttentes);
     FermeBoites fermeBoites;
     application.installEventFilter(&fermeBoites);
     Banc leBanc;

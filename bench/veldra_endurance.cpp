@@ -12,7 +12,6 @@
 //                    (glisser, 20000, 1000)
 #include "Application.h"
 #include "FermeBoites.h"
-#include "Horloge.h"
 #include "Simulateur.h"
 #include "WindowHelpers.h"
 
@@ -64,12 +63,11 @@ int main(int argc, char *argv[])
     const std::string genre = argc > 1 ? argv[1] : "glisser";
     const long echanges = argc > 2 ? std::stol(argv[2]) : 20000;
     const long tous = argc > 3 ? std::stol(argv[3]) : 1000;
-    horloge_pour_tests::diviserLesAttentes(100);
     FermeBoites fermeBoites;
     application.installEventFilter(&fermeBoites);
 
     Simulateur controleur;
-    const auto fenetre = demarrer();
+    const auto fenetre = demarrer({}, true, {}, attentesDivisees(100));
     choisirPort(*fenetre,
                 genre == "absent" ? QStringLiteral("ttyVELDRA-absent") : portDe(controleur));
     PwmChart *courbe = chart(*fenetre);

@@ -47,7 +47,10 @@ a_la_sortie resumer
 etape "set-up" scripts/setup.sh || exit
 etape "build" scripts/build.sh build || exit
 export QT_QPA_PLATFORM=offscreen
-etape "host tests" ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)" || true
+etape "host tests" ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)" \
+    -LE '^qemu$' || true
+# Debian's kernel under QEMU: its serial drivers on a 16550 and an FTDI adapter, one pulled out.
+etape "real drivers" scripts/banc-qemu.sh || true
 # The Debian packages: lintian, the launcher, the metadata, the packaged programs.
 etape "package" scripts/test-package.sh || true
 # The program, the core and the tests built for Windows, run under Wine against the simulator.

@@ -12,7 +12,8 @@ int main(int argc, char *argv[])
     // A table file's name whose bytes are not UTF-8 must still open.
     const OptionsLancement options = LireLigneCommande(ArgumentsDuProgramme(argc, argv));
     try {
-        TForm1 Form1(options);
+        // The machine's own waits and clock.
+        TForm1 Form1(options, EnvironnementFenetre{});
         application.iconeApresPremiereImage(&Form1);
         Form1.show();
         // A window that no window manager activates would never initialise itself.

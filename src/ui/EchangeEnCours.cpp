@@ -1,7 +1,6 @@
 #include "EchangeEnCours.h"
 
 #include "AvancementEchange.h"
-#include "Horloge.h"
 #include "exchange_texts.h"
 
 #include <QApplication>
@@ -47,9 +46,10 @@ bool EstUneSaisie(QEvent::Type type)
 
 } // namespace
 
-EchangeEnCours::EchangeEnCours(QWidget *fenetre, AvancementEchange *avancement)
+EchangeEnCours::EchangeEnCours(QWidget *fenetre, AvancementEchange *avancement,
+                               DureeReelle dureeReelle)
     : QObject(fenetre), fenetre_(fenetre), avancement_(avancement),
-      rafraichissement_(new QTimer(this))
+      dureeReelle_(std::move(dureeReelle)), rafraichissement_(new QTimer(this))
 {
     // The window sleeps through a wait but for the moments when what it shows changes.
     rafraichissement_->setSingleShot(true);
@@ -57,9 +57,48 @@ EchangeEnCours::EchangeEnCours(QWidget *fenetre, AvancementEchange *avancement)
     connect(rafraichissement_, &QTimer::timeout, this, &EchangeEnCours::montrerAvancement);
 }
 
+EchangeEnCours::Occupation::Occupation(EchangeEnCours &echange)
+    : echange_(echange), prise_(!std::exchange(echange.occupe_, true))
+{
+}
+
+EchangeEnCours::Occupation::~Occupation()
+{
+    if (prise_)
+        echange_.terminer();
+}
+
+void EchangeEnCours::apres(std::function<void()> travail)
+{
+    if (occupe_)
+        enAttente_.push_back(std::move(travail));
+    else
+        travail();
+}
+
+void EchangeEnCours::terminer()
+{
+    port_.FermerPort();
+    occupe_ = false;
+    // Not from inside the handler: what waited runs once the click that led here is over.
+    if (!enAttente_.empty())
+        QMetaObject::invokeMethod(this, &EchangeEnCours::reprendre, Qt::QueuedConnection);
+}
+
+void EchangeEnCours::reprendre()
+{
+    // What runs here may show a box, whose event loop may start another exchange: the rest then
+    // waits for that one's end.
+    while (!occupe_ && !enAttente_.empty()) {
+        const std::function<void()> travail = std::move(enAttente_.front());
+        enAttente_.pop_front();
+        travail();
+    }
+}
+
 void EchangeEnCours::executerSurUnFil(
     const QString &titre, std::chrono::milliseconds total,
-    const std::function<void(const echanges::Attendre &)> &echange)
+    const std::function<void(PortSerie &, const echanges::Attendre &)> &echange)
 {
     titre_ = titre;
     total_ = total;
@@ -68,7 +107,7 @@ void EchangeEnCours::executerSurUnFil(
     std::exception_ptr erreur;
     std::thread fil([&] {
         try {
-            echange([this](const echanges::Attente &attente) { attendre(attente); });
+            echange(port_, [this](const echanges::Attente &attente) { attendre(attente); });
         } catch (...) {
             erreur = std::current_exception();
         }
@@ -86,8 +125,8 @@ void EchangeEnCours::executerSurUnFil(
 // On the exchange's thread.
 void EchangeEnCours::attendre(const echanges::Attente &attente)
 {
-    const auto debut = Horloge::now();
-    const auto fin = debut + DureeReelle(attente.duree);
+    const auto debut = std::chrono::steady_clock::now();
+    const auto fin = debut + dureeReelle_(attente.duree);
     {
         const std::lock_guard garde(verrou_);
         attente_ = AttenteEnCours{attente, debut, fin};
@@ -98,7 +137,6 @@ void EchangeEnCours::attendre(const echanges::Attente &attente)
 
 void EchangeEnCours::occuper()
 {
-    actif_ = true;
     {
         const std::lock_guard garde(verrou_);
         attente_.reset();
@@ -112,11 +150,13 @@ void EchangeEnCours::occuper()
     }
     qApp->installEventFilter(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    avancementMontre_ = true;
     montrerAvancement();
 }
 
 void EchangeEnCours::liberer()
 {
+    avancementMontre_ = false;
     rafraichissement_->stop();
     avancement_->hide();
     QApplication::restoreOverrideCursor();
@@ -127,12 +167,11 @@ void EchangeEnCours::liberer()
     desactives_.clear();
     if (focus_)
         focus_->setFocus(Qt::OtherFocusReason);
-    actif_ = false;
 }
 
 void EchangeEnCours::montrerAvancement()
 {
-    if (!actif_)
+    if (!avancementMontre_)
         return;
     std::optional<AttenteEnCours> enCours;
     {
@@ -145,7 +184,7 @@ void EchangeEnCours::montrerAvancement()
     }
     const echanges::Attente &attente = enCours->attente;
     // The part of this wait already over, in the exchange's own milliseconds.
-    const auto maintenant = std::min(Horloge::now(), enCours->fin);
+    const auto maintenant = std::min(std::chrono::steady_clock::now(), enCours->fin);
     const double fraction = enCours->fin > enCours->debut
                                 ? std::chrono::duration<double>(maintenant - enCours->debut) /
                                       std::chrono::duration<double>(enCours->fin - enCours->debut)
@@ -161,10 +200,12 @@ void EchangeEnCours::montrerAvancement()
         return;
     const double partie = static_cast<double>(*prochain - attente.avant.count()) /
                           static_cast<double>(attente.duree.count());
-    const auto quand = enCours->debut + std::chrono::duration_cast<Horloge::duration>(
-                                            partie * (enCours->fin - enCours->debut));
+    const auto quand =
+        enCours->debut + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             partie * (enCours->fin - enCours->debut));
     // Rounded up, so that the part over has reached the change when the window wakes.
-    const auto delai = std::chrono::ceil<std::chrono::milliseconds>(quand - Horloge::now());
+    const auto delai =
+        std::chrono::ceil<std::chrono::milliseconds>(quand - std::chrono::steady_clock::now());
     rafraichissement_->start(static_cast<int>(std::max<qint64>(delai.count(), 0)) + 1);
 }
 

@@ -8,7 +8,6 @@
 #include "EchecsEchange.h"
 #include "EnregistrementTable.h"
 #include "Historique.h"
-#include "Horloge.h"
 #include "LectureTable.h"
 #include "Messages.h"
 #include "MontrerEcarts.h"
@@ -73,29 +72,17 @@ void AfficherValeur(QLineEdit *edit, int valeur)
 
 } // namespace
 
-class TForm1::Occupation
-{
-public:
-    explicit Occupation(TForm1 &fenetre) : fenetre_(fenetre) { fenetre_.occupe_ = true; }
-    ~Occupation()
-    {
-        fenetre_.occupe_ = false;
-        // Not from inside the handler: the close runs once the click that led here is over.
-        if (std::exchange(fenetre_.fermetureDemandee_, false))
-            QMetaObject::invokeMethod(&fenetre_, &QWidget::close, Qt::QueuedConnection);
-    }
-    Occupation(const Occupation &) = delete;
-    Occupation &operator=(const Occupation &) = delete;
-
-private:
-    TForm1 &fenetre_;
-};
-
-TForm1::TForm1(OptionsLancement options, QWidget *parent)
-    : QWidget(parent), Options(std::move(options)), Timer1(new QTimer(this))
+TForm1::TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWidget *parent)
+    : QWidget(parent), Options(std::move(options)), environnement_(std::move(environnement)),
+      Timer1(new QTimer(this))
 {
     setupUi(this);
     move(14, 26);
+    // Filled here rather than at the activation: an exchange started before the first
+    // activation shows its outcome in them, while the activation waits for its end.
+    EditsPwm = {EditPwm0, EditPwm1, EditPwm2, EditPwm3, EditPwm4,
+                EditPwm5, EditPwm6, EditPwm7, EditPwm8};
+    UpDownsPwm = {UpDown1, UpDown2, UpDown3, UpDown4, UpDown5, UpDown6, UpDown7, UpDown8, UpDown9};
     // The designed widths were measured for MS Sans Serif and the system's own check marks;
     // a caption drawn otherwise gets the width it needs rather than being cut.
     for (QWidget *legende : findChildren<QWidget *>()) {
@@ -108,7 +95,7 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
     // when first shown.
     avancement_ = new AvancementEchange(this);
     avancement_->setGeometry(8, 272, 153, 76);
-    echange_ = new EchangeEnCours(this, avancement_);
+    echange_ = new EchangeEnCours(this, avancement_, environnement_.dureeReelle);
     new TailleFenetre(this, Chart1);
     ComboBoxPort->setEditText(PortParDefaut);
     // Undoing puts the table back on screen, as an edit does, and sends nothing.
@@ -117,10 +104,8 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
         InitGraphe();
     });
 
-    const std::array<UpDown *, 9> spins{UpDown1, UpDown2, UpDown3, UpDown4, UpDown5,
-                                        UpDown6, UpDown7, UpDown8, UpDown9};
     for (int index = 0; index < 9; ++index)
-        connect(spins[index], &UpDown::clicked, this, [this, index] { UpDownClick(index); });
+        connect(UpDownsPwm[index], &UpDown::clicked, this, [this, index] { UpDownClick(index); });
     connect(ComboBoxPort, &QComboBox::editTextChanged, this, &TForm1::ComboBoxPortChange);
     connect(Chart1, &PwmChart::clicked, this, &TForm1::Chart1Click);
     connect(Chart1, &PwmChart::mouseMoved, this, &TForm1::Chart1MouseMove);
@@ -147,7 +132,10 @@ TForm1::TForm1(OptionsLancement options, QWidget *parent)
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ButtonCharger, &QPushButton::clicked, this, &TForm1::ButtonChargerClick);
     connect(ButtonFormes, &QPushButton::clicked, this, &TForm1::ButtonFormesClick);
-    connect(new DepotFichier(this), &DepotFichier::fichierDepose, this, &TForm1::ChargerFichier);
+    connect(new DepotFichier(this), &DepotFichier::fichierDepose, this,
+            [this](const QString &chemin) {
+                echange_->apres([this, chemin] { ChargerFichier(chemin); });
+            });
 
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     Timer1->start(1000);
@@ -158,6 +146,11 @@ bool TForm1::stepTimerActive() const
     return Timer1->isActive();
 }
 
+bool TForm1::echangeEnCours() const
+{
+    return echange_->occupe();
+}
+
 void TForm1::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
@@ -165,17 +158,23 @@ void TForm1::changeEvent(QEvent *event)
     // programs is no new start.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activationFaite_) {
         activationFaite_ = true;
-        FormActivate();
-        // The table file named on the command line: the window starts with its table.
-        if (!Options.fichier.isEmpty())
-            ChargerFichier(Options.fichier);
+        echange_->apres([this] {
+            FormActivate();
+            // The table file named on the command line: the window starts with its table.
+            if (!Options.fichier.isEmpty())
+                ChargerFichier(Options.fichier);
+        });
     }
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    if (occupe_) {
-        fermetureDemandee_ = true;
+    if (echange_->occupe()) {
+        if (!std::exchange(fermetureDemandee_, true))
+            echange_->apres([this] {
+                fermetureDemandee_ = false;
+                close();
+            });
         event->ignore();
         return;
     }
@@ -192,9 +191,6 @@ void TForm1::FormActivate()
     PointSelectionne = -1;
     ModeReglage = 1;
     Timer1->stop();
-    EditsPwm = {EditPwm0, EditPwm1, EditPwm2, EditPwm3, EditPwm4,
-                EditPwm5, EditPwm6, EditPwm7, EditPwm8};
-    UpDownsPwm = {UpDown1, UpDown2, UpDown3, UpDown4, UpDown5, UpDown6, UpDown7, UpDown8, UpDown9};
     for (int i = 0; i < 9; ++i) {
         // A text that is no number stops here, leaving the rows after it as they were.
         const std::int32_t valeur = StrToInt(EditsPwm[i]->text().toStdString());
@@ -273,14 +269,13 @@ void TForm1::Chart1MouseMove(QPoint position)
 
 void TForm1::ButtonLectureClick()
 {
-    const Occupation occupation(*this);
+    const EchangeEnCours::Occupation occupation(*echange_);
+    if (!occupation)
+        return;
     const TableauPwm avant = TablePwm;
-    PortSerie port;
     const echanges::ResultatLecture lue =
         echange_->executer(QString::fromUtf8(textes::TitreLecture), echanges::DureeLecture,
-                           [&, table = TablePwm](const auto &attendre) {
-                               return echanges::LireTable(port, NomPort, table, attendre);
-                           });
+                           echanges::LireTable, NomPort, TablePwm);
     const bool abouti = SignalerEchangeManque(lue.issue);
     TablePwm = lue.table;
     tableControleur_.lue(lue.valeursLues, TablePwm);
@@ -298,13 +293,12 @@ void TForm1::ButtonLectureClick()
 // history and the pick stay as they are.
 void TForm1::ButtonVerificationClick()
 {
-    const Occupation occupation(*this);
-    PortSerie port;
+    const EchangeEnCours::Occupation occupation(*echange_);
+    if (!occupation)
+        return;
     const echanges::ResultatLecture lue =
         echange_->executer(QString::fromUtf8(textes::TitreVerification), echanges::DureeLecture,
-                           [&, table = TablePwm](const auto &attendre) {
-                               return echanges::LireTable(port, NomPort, table, attendre);
-                           });
+                           echanges::LireTable, NomPort, TablePwm);
     tableControleur_.lue(lue.valeursLues, lue.table);
     MontrerControleur();
     if (!SignalerEchangeManque(lue.issue))
@@ -317,20 +311,19 @@ void TForm1::ButtonVerificationClick()
 
 void TForm1::ButtonEcritureClick()
 {
-    const Occupation occupation(*this);
-    PortSerie port;
+    const EchangeEnCours::Occupation occupation(*echange_);
+    if (!occupation)
+        return;
     const echanges::ResultatEcriture ecrite =
         echange_->executer(QString::fromUtf8(textes::TitreEcriture), echanges::DureeEcriture,
-                           [&, table = TablePwm](const auto &attendre) {
-                               return echanges::EcrireTable(port, NomPort, table, attendre);
-                           });
+                           echanges::EcrireTable, NomPort, TablePwm);
     tableControleur_.ecrite(TablePwm, ecrite.prises);
     MontrerControleur();
     if (SignalerEchangeManque(ecrite.issue))
         SignalerEcritureIncomplete(ecrite.nonPrises(), 9);
-    // The port stays held until the user has seen that the write is over.
+    // The port stays held until the user has seen that the write is over: the exchange's end
+    // lets it go.
     AfficherMessage(QString::fromUtf8(textes::EcritureTerminee));
-    port.FermerPort();
 }
 
 void TForm1::EcritureUnePWM(int index)
@@ -398,6 +391,17 @@ void TForm1::Timer1Timer()
     // A tick whose failure box is still open lets the next ones pass, so boxes never stack.
     if (tickEnCours_)
         return;
+    // During an exchange the tick waits for its end, once for all the ticks that came meanwhile.
+    if (echange_->occupe()) {
+        if (!std::exchange(tickEnAttente_, true))
+            echange_->apres([this] {
+                tickEnAttente_ = false;
+                // Not once the activation has stopped the timer.
+                if (Timer1->isActive())
+                    Timer1Timer();
+            });
+        return;
+    }
     tickEnCours_ = true;
     EnvoyerDansUnEchange(protocole::Pas(CyclePas[IndexCycle]));
     IndexCycle = (IndexCycle + 1) % static_cast<int>(CyclePas.size());
@@ -421,7 +425,7 @@ void TForm1::Button1Click()
     // The ".txt" rule may lead to a file the user never named: replacing it is theirs to say.
     if (nom != dernierFichierChoisi_ && QFileInfo::exists(nom) && !RemplacementAccepte(nom))
         return;
-    EcrireFichierTable(nom, OctetsFichierTable(TablePwm, TexteDate(Maintenant())));
+    EcrireFichierTable(nom, OctetsFichierTable(TablePwm, TexteDate(environnement_.maintenant())));
 }
 
 void TForm1::ButtonChargerClick()

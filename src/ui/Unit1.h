@@ -2,6 +2,7 @@
 // operating modes and the step timer, the table transfers and the table file, saved and opened.
 #pragma once
 
+#include "EnvironnementFenetre.h"
 #include "LigneCommande.h"
 #include "TableControleur.h"
 #include "protocol.h"
@@ -33,7 +34,7 @@ class TForm1 : public QWidget, private Ui::Form1
 
 public:
     // The command line's options take effect at the first activation.
-    explicit TForm1(OptionsLancement options = {}, QWidget *parent = nullptr);
+    TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWidget *parent = nullptr);
 
     const TableauPwm &tablePwm() const { return TablePwm; }
     int pointSelectionne() const { return PointSelectionne; }
@@ -42,7 +43,7 @@ public:
     // The port every exchange opens: the port box's whole text.
     const std::string &nomPort() const { return NomPort; }
     // Whether an exchange that waits for the controller is under way.
-    bool echangeEnCours() const { return occupe_; }
+    bool echangeEnCours() const;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -84,10 +85,8 @@ private:
     // Tells the user what went wrong in an exchange of one command, if anything did.
     void SignalerCommande(const echanges::ResultatCommande &resultat);
 
-    // Marks a handler whose exchange waits: a close asked meanwhile waits for its end.
-    class Occupation;
-
     const OptionsLancement Options;
+    const EnvironnementFenetre environnement_;
     QTimer *Timer1;
     QFileDialog *SaveFile = nullptr;
     QFileDialog *OpenFile = nullptr;
@@ -96,9 +95,9 @@ private:
     QString dernierDossier_;
     bool activationFaite_ = false;
     bool tickEnCours_ = false;
+    bool tickEnAttente_ = false;
     AvancementEchange *avancement_;
     EchangeEnCours *echange_;
-    bool occupe_ = false;
     bool fermetureDemandee_ = false;
     TableControleur tableControleur_;
     Historique *historique_;

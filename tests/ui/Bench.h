@@ -8,10 +8,11 @@
 #include <QObject>
 
 #include <optional>
+#include <utility>
 
 struct Bench {
-    explicit Bench(const QStringList &options = {})
-        : controller(optionsDe(options)), window(demarrer())
+    explicit Bench(const QStringList &options = {}, const EnvironnementFenetre &environnement = {})
+        : controller(optionsDe(options)), window(demarrer({}, true, {}, environnement))
     {
         choisirPort(*window, portDe(controller));
     }
@@ -26,12 +27,20 @@ class BenchTest : public QObject
     Q_OBJECT
 
 protected:
+    explicit BenchTest(EnvironnementFenetre environnement = {})
+        : environnement_(std::move(environnement))
+    {
+    }
+
     TForm1 &window() { return *bench->window; }
     Simulateur &controller() { return bench->controller; }
 
     std::optional<Bench> bench;
 
+private:
+    const EnvironnementFenetre environnement_;
+
 private slots:
-    void init() { bench.emplace(); }
+    void init() { bench.emplace(QStringList{}, environnement_); }
     void cleanup() { bench.reset(); }
 };

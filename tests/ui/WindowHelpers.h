@@ -1,6 +1,7 @@
 // Reaching the main window's controls by their names, and starting it as the program does.
 #pragma once
 
+#include "EnvironnementFenetre.h"
 #include "Simulateur.h"
 #include "Unit1.h"
 
@@ -38,13 +39,24 @@ inline PwmChart *chart(QWidget &window)
     return control<PwmChart>(window, QStringLiteral("Chart1"));
 }
 
+// The window's environment with every wait `diviseur` times shorter.
+inline EnvironnementFenetre attentesDivisees(int diviseur)
+{
+    EnvironnementFenetre environnement;
+    environnement.dureeReelle = [diviseur](std::chrono::milliseconds duree) {
+        return duree / diviseur;
+    };
+    return environnement;
+}
+
 // A window as the program starts it: shown, then activated. `avant` runs between construction
 // and activation, as if the form had been designed so; `options` are the command line's.
 inline std::unique_ptr<TForm1> demarrer(const std::function<void(TForm1 &)> &avant = {},
                                         bool attendreActivation = true,
-                                        const OptionsLancement &options = {})
+                                        const OptionsLancement &options = {},
+                                        const EnvironnementFenetre &environnement = {})
 {
-    auto window = std::make_unique<TForm1>(options);
+    auto window = std::make_unique<TForm1>(options, environnement);
     if (avant)
         avant(*window);
     window->show();

@@ -1,7 +1,6 @@
 // The command line: what the program answers on the terminal, the options it hands to the
 // window, and the window started with --port talking to the simulated controller.
 #include "ApplicationTestMain.h"
-#include "Horloge.h"
 #include "LigneCommande.h"
 #include "ModalBoxes.h"
 #include "Simulateur.h"
@@ -104,12 +103,11 @@ private slots:
 
     void thePortNamedOnTheCommandLineIsTheOneTheFirstReadUses()
     {
-        horloge_pour_tests::diviserLesAttentes(20);
         Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
         const int listed =
             demarrer()->findChild<QComboBox *>(QStringLiteral("ComboBoxPort"))->count();
 
-        const auto window = demarrer({}, true, avecPort(portDe(controller)));
+        const auto window = demarrer({}, true, avecPort(portDe(controller)), attentesDivisees(20));
         auto *box = control<QComboBox>(*window, QStringLiteral("ComboBoxPort"));
         QCOMPARE(box->count(), listed);
         QCOMPARE(box->currentText(), portDe(controller));

@@ -3,7 +3,6 @@
 // Each story ends the same way: the table shown, the entries marked, the controller's curve,
 // the commands the controller got, and closing the window.
 #include "ApplicationTestMain.h"
-#include "Horloge.h"
 #include "ModalBoxes.h"
 #include "Simulateur.h"
 #include "WindowHelpers.h"
@@ -181,7 +180,6 @@ private slots:
     void init()
     {
         SauterLigneApart();
-        horloge_pour_tests::diviserLesAttentes(20);
         // A move to where the pointer already is makes no event: each story starts outside
         // the window, whatever the last one left.
         QCursor::setPos(0, 0);
@@ -295,7 +293,7 @@ private slots:
         QFETCH(QStringList, messages);
 
         Simulateur simule(optionsDe(options));
-        fenetre = demarrer();
+        fenetre = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*fenetre, portDe(simule));
         for (const QString &pas : histoire)
             jouer(pas);
@@ -346,7 +344,7 @@ private slots:
     // table again. The typing never reaches the table.
     void typingInABoxIsUndoneFirst()
     {
-        fenetre = demarrer();
+        fenetre = demarrer({}, true, {}, attentesDivisees(20));
         jouer(QStringLiteral("+4"));
         QLineEdit *boite = edit(*fenetre, 2);
         boite->setFocus();

@@ -2,7 +2,7 @@
 // takes no input and keeps none for afterwards, and a close asked meanwhile waits for the end.
 #include "ApplicationTestMain.h"
 #include "AvancementEchange.h"
-#include "Horloge.h"
+#include "EchangeEnCours.h"
 #include "ModalBoxes.h"
 #include "Simulateur.h"
 #include "WindowHelpers.h"
@@ -55,14 +55,12 @@ class ExchangeTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { horloge_pour_tests::diviserLesAttentes(4); }
-
     // Looked at every 20 ms through a read: the exchange, what it waits for, the part of its
     // 6 s of waits that is over, the seconds left; the controls disabled; all gone at the end.
     void aReadShowsWhereItStands()
     {
         Simulateur controller;
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(4));
         choisirPort(*window, portDe(controller));
         const Vu avant = regarder(*window);
         QVERIFY(!avant.visible);
@@ -125,7 +123,7 @@ private slots:
             f.write("PWM0: 1\nPWM1: 1\nPWM2: 1\nPWM3: 1\nPWM4: 1\nPWM5: 1\nPWM6: 1\nPWM7: 1\n"
                     "PWM8: 1\n");
         }
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(4));
         choisirPort(*window, portDe(controller));
         QTimer::singleShot(300, this, [&] {
             QTest::mouseClick(bouton(*window, "ButtonEcriture"), Qt::LeftButton);
@@ -172,7 +170,7 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(QStringList, sent);
         Simulateur controller;
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(4));
         choisirPort(*window, portDe(controller));
         bool ouverteApresDemande = false;
         QTimer::singleShot(200, this, [&] {
@@ -196,6 +194,136 @@ private slots:
         QTRY_VERIFY(!window->isVisible());
         QVERIFY(!controller.Tenu());
         QTRY_COMPARE(commandesRecues(controller), sent);
+    }
+
+    // A read started before the window's first activation, with the whole waits, so that step
+    // timer ticks come during it; the window is shown and activated once the read command is
+    // sent. The read sends and reads what it would have; the ticks and the activation wait for
+    // its end and then run in the order they came: one step, then the activation, which stops
+    // the timer.
+    void theActivationAndATickDuringAReadWaitForItsEnd()
+    {
+        Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
+        TForm1 window(OptionsLancement{}, EnvironnementFenetre{});
+        choisirPort(window, portDe(controller));
+        QVERIFY(window.stepTimerActive());
+        bool montree = false;
+        std::optional<std::pair<int, bool>> activeePendantLaLecture;
+        QTimer regard;
+        connect(&regard, &QTimer::timeout, this, [&] {
+            if (!window.echangeEnCours())
+                return;
+            if (!montree && commandesRecues(controller).contains(QStringLiteral("#:ZPG#"))) {
+                montree = true;
+                window.show();
+                window.activateWindow();
+            }
+            if (montree && window.isActiveWindow() && !activeePendantLaLecture)
+                activeePendantLaLecture = {window.modeReglage(), window.stepTimerActive()};
+        });
+        regard.start(10);
+        ModalBoxes boxes;
+        QStringList recusPendantLaBoite;
+        boxes.whileOpen = [&](const ShownBox &) {
+            regard.stop();
+            recusPendantLaBoite = commandesRecues(controller);
+        };
+        bouton(window, "ButtonLecture")->click();
+
+        QCOMPARE(boxes.texts(), QStringList{LectureTerminee});
+        const QStringList lecture{"<23 06>", "#:ZPG#"};
+        QCOMPARE(recusPendantLaBoite, lecture);
+        QVERIFY(activeePendantLaLecture);
+        QCOMPARE(activeePendantLaLecture->first, 0);
+        QVERIFY(activeePendantLaLecture->second);
+        QTRY_VERIFY(!window.stepTimerActive());
+        QCOMPARE(window.modeReglage(), 1);
+        QTRY_COMPARE(commandesRecues(controller), lecture + QStringList{"#:Zp 7#"});
+        const TableauPwm lue{5, 15, 25, 35, 45, 55, 65, 75, 85};
+        QCOMPARE(window.tablePwm(), lue);
+        QCOMPARE(tableAffichee(window), lue);
+    }
+
+    // A file dropped just before a read opens once the read is over: the read sends and shows
+    // what it would have, then the file's table replaces it.
+    void aDropThatOpensDuringAReadWaitsForItsEnd()
+    {
+        Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
+        QTemporaryDir dossier;
+        const QString fichier = dossier.filePath(QStringLiteral("table.txt"));
+        {
+            QFile f(fichier);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("PWM0: 1\nPWM1: 2\nPWM2: 3\nPWM3: 4\nPWM4: 5\nPWM5: 6\nPWM6: 7\nPWM7: 8\n"
+                    "PWM8: 9\n");
+        }
+        const auto window = demarrer({}, true, {}, attentesDivisees(4));
+        choisirPort(*window, portDe(controller));
+        QMimeData donnees;
+        donnees.setUrls({QUrl::fromLocalFile(fichier)});
+        const QPoint centre = window->rect().center();
+        QDragEnterEvent entree(centre, Qt::CopyAction, &donnees, Qt::LeftButton, {});
+        QApplication::sendEvent(window.get(), &entree);
+        QDropEvent depot(centre, Qt::CopyAction, &donnees, Qt::LeftButton, {});
+        QApplication::sendEvent(window.get(), &depot);
+        QVERIFY(depot.isAccepted());
+        ModalBoxes boxes;
+        TableauPwm pendantLaBoite{};
+        boxes.whileOpen = [&](const ShownBox &) { pendantLaBoite = window->tablePwm(); };
+        bouton(*window, "ButtonLecture")->click();
+
+        QCOMPARE(boxes.texts(), QStringList{LectureTerminee});
+        const TableauPwm lue{5, 15, 25, 35, 45, 55, 65, 75, 85};
+        QCOMPARE(pendantLaBoite, lue);
+        const TableauPwm duFichier{1, 2, 3, 4, 5, 6, 7, 8, 9};
+        QTRY_COMPARE(window->tablePwm(), duFichier);
+        QCOMPARE(tableAffichee(*window), duFichier);
+        QCOMPARE(commandesRecues(controller), (QStringList{"<23 06>", "#:ZPG#"}));
+    }
+
+    // From inside an exchange's event loop, a second exchange is refused and what is given to
+    // `apres` waits; once the exchange is over, what waited runs in the order it came and a
+    // new exchange may start. The exchange works on the copies it was given.
+    void aSecondExchangeIsRefusedAndWhatWaitsRunsAfter()
+    {
+        QWidget fenetre;
+        auto *avancement = new AvancementEchange(&fenetre);
+        EchangeEnCours echange(&fenetre, avancement,
+                               [](std::chrono::milliseconds duree) { return duree; });
+        QStringList faits;
+        std::optional<bool> secondePrise;
+        QTimer::singleShot(0, this, [&] {
+            const EchangeEnCours::Occupation seconde(echange);
+            secondePrise = static_cast<bool>(seconde);
+            echange.apres([&] { faits << QStringLiteral("premier"); });
+            echange.apres([&] { faits << QStringLiteral("second"); });
+        });
+        std::string nom = "pts/0";
+        TableauPwm table{1, 2, 3, 4, 5, 6, 7, 8, 9};
+        std::pair<std::string, TableauPwm> vus;
+        {
+            const EchangeEnCours::Occupation occupation(echange);
+            QVERIFY(occupation);
+            vus = echange.executer(
+                QStringLiteral("Essai"), std::chrono::milliseconds(300),
+                [](PortSerie &, const std::string &sonNom, const TableauPwm &saTable,
+                   const echanges::Attendre &attendre) {
+                    attendre({echanges::MotifAttente::Preparation,
+                              std::chrono::milliseconds(300),
+                              {},
+                              std::chrono::milliseconds(300)});
+                    return std::pair{sonNom, saTable};
+                },
+                nom, table);
+            QCOMPARE(secondePrise, std::optional<bool>(false));
+            QVERIFY(faits.isEmpty());
+            QVERIFY(echange.occupe());
+        }
+        QCOMPARE(vus, (std::pair{nom, table}));
+        QVERIFY(!echange.occupe());
+        QTRY_COMPARE(faits, (QStringList{"premier", "second"}));
+        const EchangeEnCours::Occupation ensuite(echange);
+        QVERIFY(ensuite);
     }
 };
 

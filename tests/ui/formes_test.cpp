@@ -3,7 +3,6 @@
 #include "ApplicationTestMain.h"
 #include "Bench.h"
 #include "DialogueFormes.h"
-#include "Horloge.h"
 #include "ModalBoxes.h"
 
 #include <QComboBox>
@@ -82,9 +81,10 @@ class FormesTest : public BenchTest
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase() { horloge_pour_tests::diviserLesAttentes(20); }
+public:
+    FormesTest() : BenchTest(attentesDivisees(20)) {}
 
+private slots:
     void itOpensOnTheSineUpToTheTablesLastEntry()
     {
         for (int i = 0; i < 2; ++i)

@@ -140,7 +140,7 @@ private slots:
     // shown keeps it ticking.
     void theStepTimerCyclesSevenEightNineEightAndSkipsNoValueOnFailure()
     {
-        TForm1 hidden;
+        TForm1 hidden(OptionsLancement{}, EnvironnementFenetre{});
         choisirPort(hidden, portDe(controller()));
         ModalBoxes boxes;
         boxes.whileOpen = [&](const ShownBox &) { choisirPort(hidden, portDe(controller())); };

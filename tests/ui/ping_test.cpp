@@ -2,7 +2,6 @@
 // manager sees it: the real window on an X server of the test's own (Xvfb), pinged from another
 // X connection while "Lecture VD" waits its 6 s for the simulated controller.
 #include "Application.h"
-#include "Horloge.h"
 #include "ModalBoxes.h"
 #include "PingFenetre.h"
 #include "Simulateur.h"
@@ -86,7 +85,6 @@ class PingTest : public QObject
 private slots:
     void everyPingIsAnsweredWithin100MsThroughARead()
     {
-        horloge_pour_tests::diviserLesAttentes(1);
         Simulateur controller;
         const auto window = demarrer();
         choisirPort(*window, portDe(controller));

@@ -5,7 +5,6 @@
 #include "ApplicationTestMain.h"
 #include "AvancementEchange.h"
 #include "Bench.h"
-#include "Horloge.h"
 #include "ModalBoxes.h"
 
 #include <QImage>
@@ -59,6 +58,10 @@ class PixelsTest : public BenchTest
 {
     Q_OBJECT
 
+public:
+    PixelsTest() : BenchTest(attentesDivisees(20)) {}
+
+private:
     QString enregistrement = qEnvironmentVariable("VELDRA_ENREGISTRER_REFERENCES");
 
     PwmChart *courbe() { return chart(window()); }
@@ -175,7 +178,6 @@ private slots:
     // edit boxes of the entries that differ marked.
     void theControllersCurveShowsBesideAnEditedTable()
     {
-        horloge_pour_tests::diviserLesAttentes(20);
         ModalBoxes boites;
         QTest::mouseClick(control<QPushButton>(window(), QStringLiteral("ButtonLecture")),
                           Qt::LeftButton);

@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     }
     Application application(argc, argv);
     const QString nom = QString::fromLocal8Bit(argv[1]);
-    TForm1 fenetre;
+    TForm1 fenetre(OptionsLancement{}, EnvironnementFenetre{});
     QList<QWidget *> trouves;
     QStringList noms;
     for (QWidget *controle : fenetre.findChildren<QWidget *>()) {

@@ -1,6 +1,5 @@
 // Saving the table through the real save dialog, answered by the test as a user would.
 #include "ApplicationTestMain.h"
-#include "Horloge.h"
 #include "LignesTableParDefaut.h"
 #include "ModalBoxes.h"
 #include "WindowHelpers.h"
@@ -90,6 +89,8 @@ class SaveTest : public QObject
     Q_OBJECT
 
     QTemporaryDir dossier;
+    // The window's clock.
+    std::tm maintenant{};
     std::unique_ptr<TForm1> window;
     ModalBoxes boxes;
     QStringList filtersSeen;
@@ -112,7 +113,9 @@ private slots:
     void initTestCase()
     {
         std::setlocale(LC_TIME, "C");
-        window = demarrer();
+        EnvironnementFenetre environnement;
+        environnement.maintenant = [this] { return maintenant; };
+        window = demarrer({}, true, {}, environnement);
     }
 
     void init()
@@ -120,7 +123,7 @@ private slots:
         boxes.shown.clear();
         boxes.answerQuestion = nullptr;
         offered.clear();
-        horloge_pour_tests::fixerMaintenant([] { return le15Decembre(14, 5, 9); });
+        maintenant = le15Decembre(14, 5, 9);
     }
 
     void theSaveDialogWaitsForTheFirstSave()
@@ -147,7 +150,7 @@ private slots:
 
     void atMidnightTheDateStandsAlone()
     {
-        horloge_pour_tests::fixerMaintenant([] { return le15Decembre(0, 0, 0); });
+        maintenant = le15Decembre(0, 0, 0);
         sauver(chemin(QStringLiteral("minuit.txt")));
         QCOMPARE(contenu(chemin(QStringLiteral("minuit.txt"))),
                  ligneDate("12/15/26", le15Decembre(0, 0, 0)) + LignesTableParDefaut);
@@ -319,11 +322,6 @@ private slots:
         QCOMPARE(QDir(ferme).entryList(QDir::Files), QStringList{"table.txt"});
     }
 #endif
-
-    void cleanupTestCase()
-    {
-        horloge_pour_tests::fixerMaintenant({});
-    }
 };
 
 APPLICATION_TEST_MAIN(SaveTest)

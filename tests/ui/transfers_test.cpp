@@ -2,7 +2,6 @@
 // the simulated controller on a pseudo-terminal.
 #include "ApplicationTestMain.h"
 #include "EchecsEchange.h"
-#include "Horloge.h"
 #include "ModalBoxes.h"
 #include "Simulateur.h"
 #include "WindowHelpers.h"
@@ -51,12 +50,10 @@ class TransfersTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { horloge_pour_tests::diviserLesAttentes(20); }
-
     void aReadFillsTheTableAndClosesThePortBeforeSayingSo()
     {
         Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         choisirPoint(*window, 2);
         QCOMPARE(window->pointSelectionne(), 2);
@@ -116,7 +113,7 @@ private slots:
         QFETCH(TableauPwm, expected);
         QFETCH(QStringList, shown);
         Simulateur controller(optionsDe({QStringLiteral("--reply"), reply}));
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         TableauPwm shownBehindTheBox{};
@@ -145,7 +142,7 @@ private slots:
         QFETCH(bool, portExists);
         QFETCH(QString, failure);
         Simulateur controller(optionsDe(options));
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portExists ? portDe(controller) : QStringLiteral("absent"));
         choisirPoint(*window, 4);
         ModalBoxes boxes;
@@ -159,7 +156,7 @@ private slots:
     void aWriteSendsTheNineEntriesBackToBackAndHoldsThePortUntilSeen()
     {
         Simulateur controller;
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         bool heldDuringBox = false;
@@ -193,7 +190,7 @@ private slots:
         QFETCH(bool, portExists);
         QFETCH(QStringList, expected);
         Simulateur controller({"--silent"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portExists ? portDe(controller) : QStringLiteral("absent"));
         ModalBoxes boxes;
         ecrire(*window);
@@ -220,7 +217,7 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(QStringList, received);
         Simulateur controller(optionsDe(options));
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         QElapsedTimer clock;
@@ -239,7 +236,7 @@ private slots:
     void aSingleEntryThatIsNotSentIsTold()
     {
         Simulateur controller({"--stall-after", "0"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         bool heldDuringBox = true;
@@ -307,7 +304,7 @@ private slots:
         QVERIFY(QFile::link(cible, chemin));
         const QString nom = chemin.mid(QStringLiteral("/dev/").size());
 
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, nom);
         QCOMPARE(QString::fromStdString(window->nomPort()), nom);
         ModalBoxes boxes;
@@ -326,7 +323,7 @@ private slots:
     void aLineThatGoesAwayMidReadIsNoCrash()
     {
         Simulateur controller({"--hangup-after", "3"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         lire(*window);

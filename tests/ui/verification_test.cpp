@@ -2,7 +2,6 @@
 // knows the controller holds and nothing else, then one box telling what differs.
 #include "ApplicationTestMain.h"
 #include "AvancementEchange.h"
-#include "Horloge.h"
 #include "ModalBoxes.h"
 #include "Simulateur.h"
 #include "WindowHelpers.h"
@@ -46,13 +45,11 @@ class VerificationTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { horloge_pour_tests::diviserLesAttentes(20); }
-
     // An edit made and a point picked before: both stay; the differences are marked and told.
     void theControllersTableIsComparedAndTheWindowsKept()
     {
         Simulateur controller({"--table", "0 10 20 40 60 110 160 200 250"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         for (int i = 0; i < 5; ++i)
             spin(*window, 3)->upArrow()->click();
@@ -90,7 +87,7 @@ private slots:
     void itShowsWhereItStandsAndTakesNoInputMeanwhile()
     {
         Simulateur controller;
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         auto *avancement = control<AvancementEchange>(*window, QStringLiteral("AvancementEchange"));
         QStringList titres;
@@ -122,7 +119,7 @@ private slots:
     void aControllerThatHoldsTheTableIsSaidTo()
     {
         Simulateur controller;
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         verifier(*window);
@@ -168,7 +165,7 @@ private slots:
         QFETCH(bool, portExists);
         QFETCH(QStringList, shown);
         Simulateur controller(optionsDe(options));
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portExists ? portDe(controller) : QStringLiteral("absent"));
         ModalBoxes boxes;
         verifier(*window);

@@ -1,0 +1,18 @@
+// What the window takes from the machine: how long its exchanges' waits last, and the local time
+// that dates the table file. The defaults are the machine's own, which the program runs on; a
+// test gives shorter waits or a fixed time.
+#pragma once
+
+#include "table_file.h"
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+
+struct EnvironnementFenetre {
+    // What a wait of `duree` asked by an exchange lasts. Called on the exchange's thread.
+    std::function<std::chrono::milliseconds(std::chrono::milliseconds)> dureeReelle =
+        [](std::chrono::milliseconds duree) { return duree; };
+    // The local time, for the table file's date line.
+    std::function<std::tm()> maintenant = HeureLocale;
+};
