@@ -1,6 +1,7 @@
 // The table file's bytes against the original's way of forming them: printf formats with "\n\r"
 // written through a text-mode file, which turns each line feed into CR LF. And the date text:
 // the short date, then the long time unless it is midnight.
+#include "local_date.h"
 #include "table_file.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The ".txt" rule: the file's own name loses what follows its last full stop and gets ".txt",
 // the folder part never changes, and applying the rule again changes nothing.
-#include "table_file.h"
+#include "txt_extension.h"
 
 #include <cstdlib>
 

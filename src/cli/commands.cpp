@@ -1,12 +1,14 @@
 #include "commands.h"
 
 #include "escaped_name.h"
+#include "exchange_outcomes.h"
 #include "exchange_texts.h"
 #include "exchanges.h"
 #include "exit_codes.h"
 #include "file_access.h"
 #include "file_texts.h"
 #include "json_report.h"
+#include "local_date.h"
 #include "messages.h"
 #include "output_file.h"
 #include "port_discovery.h"
@@ -36,36 +38,35 @@ std::string AvecPort(std::string_view texte, const std::string &port)
     return std::string(texte) + " (" + NomAffiche(port) + ")";
 }
 
-// The table file `nom`, "-" for the standard input, or a line of nine values as lire prints
-// it; when it cannot be read or holds no table, what is wrong is told and nothing is given.
+// A table file, or a line of nine values as lire prints it.
+LectureFichierTable TableOuLigne(std::string_view octets)
+{
+    if (const std::optional<TableauPwm> ligne = TableDeLaLigne(octets))
+        return *ligne;
+    return LireFichierTable(octets);
+}
+
+// The table file `nom`, "-" for the standard input, or a line of nine values; when it cannot be
+// read or holds no table, what is wrong is told and nothing is given.
 std::optional<TableauPwm> TableDuFichier(const std::string &nom, Environnement &environnement)
 {
     const bool entreeStandard = nom == "-";
-    const std::string affiche = entreeStandard ? "(entrée standard)" : NomAffiche(nom);
-    // One byte past the limit tells a file too large without reading it whole.
-    const std::size_t maximum = TailleMaxFichierTable + 1;
-    std::string octets;
-    std::optional<std::string> raison;
+    LectureFichierTable lue;
     if (entreeStandard) {
-        octets.resize(maximum);
+        // One byte past the limit, as for a file.
+        const std::size_t maximum = TailleMaxFichierTable + 1;
+        std::string octets(maximum, '\0');
         environnement.entree.read(octets.data(), static_cast<std::streamsize>(maximum));
         octets.resize(static_cast<std::size_t>(environnement.entree.gcount()));
-        if (environnement.entree.bad())
-            raison = "lecture impossible";
+        lue = environnement.entree.bad() ? ErreurFichierTable{0, "lecture impossible"}
+                                         : TableOuLigne(octets);
     } else {
-        raison = LireDebutFichier(nom, maximum, octets);
+        lue = LireFichierTableNomme(nom, TableOuLigne);
     }
-    if (raison) {
-        Signaler(environnement.erreurs,
-                 textes::LectureFichierImpossible(affiche, textes::EnPhrase(*raison)));
-        return std::nullopt;
-    }
-    if (const std::optional<TableauPwm> ligne = TableDeLaLigne(octets))
-        return ligne;
-    const LectureFichierTable lue = LireFichierTable(octets);
     if (const auto *erreur = std::get_if<ErreurFichierTable>(&lue)) {
-        Signaler(environnement.erreurs,
-                 textes::LectureFichierImpossible(affiche, textes::RaisonFichierTable(*erreur)));
+        Signaler(environnement.erreurs, textes::LectureFichierImpossible(
+                                            entreeStandard ? "(entrée standard)" : NomAffiche(nom),
+                                            textes::RaisonFichierTable(*erreur)));
         return std::nullopt;
     }
     return std::get<TableauPwm>(lue);
@@ -100,6 +101,16 @@ std::optional<std::vector<std::string>> PortsDuFichier(const std::string &nom,
     return ports;
 }
 
+// Tells what went wrong on `port`, if anything, and gives its exit status, or 0.
+int Dire(const std::optional<echecs::Echec> &echec, const std::string &port,
+         Environnement &environnement)
+{
+    if (!echec)
+        return codes::Succes;
+    Signaler(environnement.erreurs, echec->duPort ? AvecPort(echec->texte, port) : echec->texte);
+    return echec->code;
+}
+
 // Reads the controller's table; tells what went wrong, `consequence` saying what then did not
 // happen, and gives its exit status, or 0 once the nine values came.
 int LireControleur(const std::string &port, std::string_view consequence, Bilan &bilan,
@@ -109,23 +120,11 @@ int LireControleur(const std::string &port, std::string_view consequence, Bilan 
     const echanges::ResultatLecture lue = echanges::LireTable(
         liaison, port, TableauPwm{}, environnement.avancement.Attente(textes::TitreLecture));
     environnement.avancement.Effacer();
-    switch (lue.issue) {
-    case echanges::Issue::PortFerme:
-        Signaler(environnement.erreurs, AvecPort(textes::PortFerme, port));
-        return codes::PortFerme;
-    case echanges::Issue::ControleurMuet:
-        Signaler(environnement.erreurs, AvecPort(textes::ControleurMuet, port));
-        return codes::ControleurMuet;
-    case echanges::Issue::Faite:
-        break;
-    }
+    if (const int echec = Dire(echecs::DeLIssue(lue.issue), port, environnement))
+        return echec;
     bilan.valeursLues = lue.valeursLues;
-    if (lue.valeursLues < Entrees) {
-        Signaler(environnement.erreurs, std::string(textes::ReponseIncomplete) +
-                                            textes::ValeursLues(lue.valeursLues, Entrees) +
-                                            std::string(consequence));
-        return codes::ReponseIncomplete;
-    }
+    if (const int echec = Dire(echecs::DeLaLecture(lue, consequence), port, environnement))
+        return echec;
     bilan.tableLue = lue.table;
     return codes::Succes;
 }
@@ -150,21 +149,6 @@ int Comparer(const TableauPwm &attendue, std::string_view titre, std::string_vie
         return codes::Succes;
     Signaler(environnement.erreurs, texte);
     return codes::Differences;
-}
-
-// Tells what went wrong with a command of its own exchange, and gives its exit status.
-int IssueCommande(const echanges::ResultatCommande &resultat, const std::string &port,
-                  Environnement &environnement)
-{
-    if (!resultat.portOuvert) {
-        Signaler(environnement.erreurs, AvecPort(textes::PortFerme, port));
-        return codes::PortFerme;
-    }
-    if (!resultat.prise) {
-        Signaler(environnement.erreurs, textes::CommandeNonEnvoyee());
-        return codes::CommandesNonPrises;
-    }
-    return codes::Succes;
 }
 
 // What is known before any port is opened: the file to send or compare, the file to write.
@@ -226,20 +210,8 @@ int Ecrire(const Demande &demande, const TableauPwm &table, const std::string &p
         liaison, port, table, environnement.avancement.Attente(textes::TitreEcriture));
     liaison.FermerPort();
     environnement.avancement.Effacer();
-    switch (ecrite.issue) {
-    case echanges::Issue::PortFerme:
-        Signaler(environnement.erreurs, AvecPort(textes::PortFerme, port));
-        return codes::PortFerme;
-    case echanges::Issue::ControleurMuet:
-        Signaler(environnement.erreurs, AvecPort(textes::ControleurMuet, port));
-        return codes::ControleurMuet;
-    case echanges::Issue::Faite:
-        break;
-    }
-    if (const int nonPrises = ecrite.nonPrises(); nonPrises > 0) {
-        Signaler(environnement.erreurs, textes::EcritureIncomplete(nonPrises, Entrees));
-        return codes::CommandesNonPrises;
-    }
+    if (const int echec = Dire(echecs::DeLEcriture(ecrite), port, environnement))
+        return echec;
     bilan.tableEcrite = table;
     if (!demande.verifierEcriture)
         return codes::Succes;
@@ -266,23 +238,23 @@ int Mode(const Demande &demande, const std::string &port, Environnement &environ
     // As a window just started sends it: its "Linéarisation" box unticked.
     PortSerie liaison;
     int code = codes::Succes;
-    echanges::ChoisirMode(liaison, port, demande.mode, false,
-                          [&](const echanges::ResultatCommande &resultat) {
-                              const int issue = IssueCommande(resultat, port, environnement);
-                              if (code == codes::Succes)
-                                  code = issue;
-                          });
+    echanges::ChoisirMode(
+        liaison, port, demande.mode, false, [&](const echanges::ResultatCommande &resultat) {
+            const int issue = Dire(echecs::DeLaCommande(resultat), port, environnement);
+            if (code == codes::Succes)
+                code = issue;
+        });
     return code;
 }
 
 int Linearisation(const Demande &demande, const std::string &port, Environnement &environnement)
 {
     PortSerie liaison;
-    return IssueCommande(echanges::EnvoyerCommande(liaison, port,
-                                                   demande.linearisation
-                                                       ? protocole::LinearisationActive
-                                                       : protocole::LinearisationInactive),
-                         port, environnement);
+    return Dire(echecs::DeLaCommande(echanges::EnvoyerCommande(
+                    liaison, port,
+                    demande.linearisation ? protocole::LinearisationActive
+                                          : protocole::LinearisationInactive)),
+                port, environnement);
 }
 
 Bilan SurLePort(const Demande &demande, const Preparation &preparation, const std::string &port,

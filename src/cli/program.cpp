@@ -5,9 +5,9 @@
 #include "console.h"
 #include "escaped_name.h"
 #include "exit_codes.h"
+#include "local_clock.h"
 #include "messages.h"
 #include "progress.h"
-#include "table_file.h"
 
 #include <clocale>
 #include <iostream>

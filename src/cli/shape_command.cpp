@@ -5,6 +5,7 @@
 #include "file_access.h"
 #include "file_texts.h"
 #include "json_report.h"
+#include "local_date.h"
 #include "messages.h"
 #include "output_file.h"
 #include "table_file.h"

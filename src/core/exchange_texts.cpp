@@ -38,10 +38,9 @@ std::string ValeursLues(int lues, int attendues)
     return std::to_string(lues) + (lues == 1 ? " valeur lue" : " valeurs lues") + sur;
 }
 
-std::string LectureIncomplete(int lues, int attendues)
+std::string_view ResteInchange(int lues)
 {
-    return std::string(ReponseIncomplete) + ValeursLues(lues, attendues) +
-           (lues == 0 ? " : la table n'a pas changé" : " : les autres entrées n'ont pas changé");
+    return lues == 0 ? " : la table n'a pas changé" : " : les autres entrées n'ont pas changé";
 }
 
 std::string_view Motif(echanges::MotifAttente motif)

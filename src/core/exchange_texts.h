@@ -22,10 +22,10 @@ std::string ValeurNonEnvoyee(int index);
 // A mode, linearisation or step command did not go out.
 std::string CommandeNonEnvoyee();
 // The table reply held `lues` of the `attendues` numbers: the title, how many were read, and
-// all of it as the window tells it.
+// what the window's table then kept.
 inline constexpr std::string_view ReponseIncomplete = "Réponse incomplète de VELDRA\n\n";
 std::string ValeursLues(int lues, int attendues);
-std::string LectureIncomplete(int lues, int attendues);
+std::string_view ResteInchange(int lues);
 
 // What the exchange is, and what it waits for.
 inline constexpr std::string_view TitreLecture = "Lecture de la table";

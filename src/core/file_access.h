@@ -13,6 +13,10 @@
 // Whether anything, a link included, goes by the name `nom`.
 bool CheminExiste(const std::string &nom);
 
+// The characters after which a path's last name begins: "/"; on Windows either slash and a
+// drive letter's colon.
+extern const char *const SeparateursChemin;
+
 // Puts the first `maximum` bytes of the regular file `nom` (all of them when it is shorter)
 // into `octets`. A folder, a device, a named pipe or a socket is refused at once, without being
 // opened. Returns why the file could not be read, or nothing.

@@ -1,8 +1,11 @@
 #include "table_file_reader.h"
 
+#include "file_access.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -180,4 +183,13 @@ LectureFichierTable LireFichierTable(std::string_view octets)
             return ErreurFichierTable{0, "il manque la ligne de " + NomEntree(index)};
     }
     return table;
+}
+
+LectureFichierTable LireFichierTableNomme(const std::string &nom,
+                                          LectureFichierTable (*lire)(std::string_view))
+{
+    std::string octets;
+    if (auto raison = LireDebutFichier(nom, TailleMaxFichierTable + 1, octets))
+        return ErreurFichierTable{0, std::move(*raison)};
+    return lire(octets);
 }

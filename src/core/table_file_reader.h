@@ -29,3 +29,12 @@ using LectureFichierTable = std::variant<TableauPwm, ErreurFichierTable>;
 // around the name, the colon and the value; besides them only blank lines and one "Date:"
 // line, whose text is not checked. Lines end with CR LF CR, CR LF, LF or CR.
 LectureFichierTable LireFichierTable(std::string_view octets);
+
+// Reads the table file `nom` (a name as file_access.h takes it) with `lire`, given the file's
+// first TailleMaxFichierTable + 1 bytes: one past the limit tells a file too large without
+// reading it whole, whatever size the system reports for it. A file that cannot be read, or
+// that is no regular file, is a fault of the file as a whole (line 0), with the system's reason;
+// nothing waits for it.
+LectureFichierTable
+LireFichierTableNomme(const std::string &nom,
+                      LectureFichierTable (*lire)(std::string_view) = LireFichierTable);

@@ -3,7 +3,7 @@
 // test gives shorter waits or a fixed time.
 #pragma once
 
-#include "table_file.h"
+#include "local_clock.h"
 
 #include <chrono>
 #include <ctime>

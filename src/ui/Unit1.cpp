@@ -5,19 +5,22 @@
 #include "DialogueFichier.h"
 #include "DialogueFormes.h"
 #include "EchangeEnCours.h"
-#include "EchecsEchange.h"
 #include "EnregistrementTable.h"
 #include "Historique.h"
 #include "LectureTable.h"
 #include "Messages.h"
 #include "MontrerEcarts.h"
+#include "NomsFichiers.h"
 #include "QuestionFermeture.h"
 #include "TailleFenetre.h"
+#include "exchange_outcomes.h"
 #include "exchange_texts.h"
 #include "exchanges.h"
+#include "local_date.h"
 #include "serial.h"
 #include "str_to_int.h"
 #include "table_file.h"
+#include "txt_extension.h"
 #include "verification.h"
 
 #include <QApplication>
@@ -40,23 +43,19 @@ namespace
 constexpr std::array<int, 4> CyclePas{7, 8, 9, 8};
 int IndexCycle = 0;
 
-const QString MessagePortFerme = QString::fromUtf8(textes::PortFerme);
-const QString MessageMuet = QString::fromUtf8(textes::ControleurMuet);
-
 #ifdef _WIN32
 const QString PortParDefaut = QStringLiteral("COM1");
 #else
 const QString PortParDefaut = QStringLiteral("ttyS0");
 #endif
 
-// The box of an exchange that did not reach the controller; true when it did.
-bool SignalerEchangeManque(echanges::Issue issue)
+// The box of a failure, if there is one; true when there is. A failure is never left to look
+// like a success.
+bool Signaler(const std::optional<echecs::Echec> &echec)
 {
-    if (issue == echanges::Issue::PortFerme)
-        AfficherMessage(MessagePortFerme);
-    else if (issue == echanges::Issue::ControleurMuet)
-        AfficherMessage(MessageMuet);
-    return issue == echanges::Issue::Faite;
+    if (echec)
+        AfficherMessage(QString::fromStdString(echec->texte));
+    return echec.has_value();
 }
 
 // Shows the value in the edit box. A box that already shows it, untouched since, is left alone:
@@ -276,7 +275,7 @@ void TForm1::ButtonLectureClick()
     const echanges::ResultatLecture lue =
         echange_->executer(QString::fromUtf8(textes::TitreLecture), echanges::DureeLecture,
                            echanges::LireTable, NomPort, TablePwm);
-    const bool abouti = SignalerEchangeManque(lue.issue);
+    const bool abouti = !Signaler(echecs::DeLIssue(lue.issue));
     TablePwm = lue.table;
     tableControleur_.lue(lue.valeursLues, TablePwm);
     PointSelectionne = -1;
@@ -285,7 +284,7 @@ void TForm1::ButtonLectureClick()
     historique_->fermerGeste(TablePwm);
     // Told over the table as it now stands; the port was closed at the exchange's end.
     if (abouti)
-        SignalerLectureIncomplete(lue.valeursLues, 9);
+        Signaler(echecs::DeLaLecture(lue, textes::ResteInchange(lue.valeursLues)));
     AfficherMessage(QString::fromUtf8(textes::LectureTerminee));
 }
 
@@ -301,9 +300,9 @@ void TForm1::ButtonVerificationClick()
                            echanges::LireTable, NomPort, TablePwm);
     tableControleur_.lue(lue.valeursLues, lue.table);
     MontrerControleur();
-    if (!SignalerEchangeManque(lue.issue))
+    if (Signaler(echecs::DeLIssue(lue.issue)))
         return;
-    SignalerLectureIncomplete(lue.valeursLues, 9);
+    Signaler(echecs::DeLaLecture(lue, textes::ResteInchange(lue.valeursLues)));
     if (lue.valeursLues > 0)
         AfficherMessage(QString::fromStdString(textes::Verification(
             verification::Ecarts(lue.table, TablePwm, lue.valeursLues), lue.valeursLues)));
@@ -319,8 +318,7 @@ void TForm1::ButtonEcritureClick()
                            echanges::EcrireTable, NomPort, TablePwm);
     tableControleur_.ecrite(TablePwm, ecrite.prises);
     MontrerControleur();
-    if (SignalerEchangeManque(ecrite.issue))
-        SignalerEcritureIncomplete(ecrite.nonPrises(), 9);
+    Signaler(echecs::DeLEcriture(ecrite));
     // The port stays held until the user has seen that the write is over: the exchange's end
     // lets it go.
     AfficherMessage(QString::fromUtf8(textes::EcritureTerminee));
@@ -335,18 +333,12 @@ void TForm1::EcritureUnePWM(int index)
         tableControleur_.entreeEcrite(index, TablePwm[index]);
         MontrerControleur();
     }
-    if (!resultat.portOuvert)
-        AfficherMessage(MessagePortFerme);
-    else if (!resultat.prise)
-        SignalerValeurNonEnvoyee(index);
+    Signaler(echecs::DeLaCommande(resultat, index));
 }
 
 void TForm1::SignalerCommande(const echanges::ResultatCommande &resultat)
 {
-    if (!resultat.portOuvert)
-        AfficherMessage(MessagePortFerme);
-    else if (!resultat.prise)
-        SignalerCommandeNonEnvoyee();
+    Signaler(echecs::DeLaCommande(resultat));
 }
 
 void TForm1::EnvoyerDansUnEchange(std::string_view commande)
@@ -423,7 +415,8 @@ void TForm1::Button1Click()
     const QString nom = QDir::fromNativeSeparators(QString::fromStdString(
         AvecExtensionTxt(QDir::toNativeSeparators(dernierFichierChoisi_).toStdString())));
     // The ".txt" rule may lead to a file the user never named: replacing it is theirs to say.
-    if (nom != dernierFichierChoisi_ && QFileInfo::exists(nom) && !RemplacementAccepte(nom))
+    if (RemplaceFichierNonNomme(NomSysteme(dernierFichierChoisi_), NomSysteme(nom)) &&
+        !RemplacementAccepte(nom))
         return;
     EcrireFichierTable(nom, OctetsFichierTable(TablePwm, TexteDate(environnement_.maintenant())));
 }

@@ -4,6 +4,7 @@
 #include "TestAvecDossier.h"
 #include "commands.h"
 #include "exit_codes.h"
+#include "local_date.h"
 #include "port_discovery.h"
 #include "table_file.h"
 #include "values_line.h"

@@ -5,6 +5,7 @@
 #include "Simulateur.h"
 #include "TestAvecDossier.h"
 #include "exit_codes.h"
+#include "local_date.h"
 #include "port_discovery.h"
 #include "table_file.h"
 

@@ -3,6 +3,7 @@
 #include "TestAvecDossier.h"
 #include "commands.h"
 #include "exit_codes.h"
+#include "local_date.h"
 #include "table_file.h"
 
 #include <gtest/gtest.h>

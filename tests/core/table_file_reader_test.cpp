@@ -1,14 +1,19 @@
 #include "table_file_reader.h"
 
+#include "file_access.h"
 #include "table_file.h"
 
 #include "LignesTableParDefaut.h"
+#include "TestAvecDossier.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 void PrintTo(const ErreurFichierTable &erreur, std::ostream *os)
@@ -206,4 +211,60 @@ TEST(LireFichierTable, ReadsBackWhatWasSavedWhateverTheDateText)
             EXPECT_EQ(LireFichierTable(OctetsFichierTable(table, date)), LectureFichierTable(table))
                 << date;
     }
+}
+
+namespace
+{
+
+class LireFichierTableNommeTest : public TestAvecDossier
+{
+protected:
+    LireFichierTableNommeTest() : TestAvecDossier("veldra-lecture-") {}
+
+    std::string Ecrire(const std::string &nom, const std::string &octets)
+    {
+        std::ofstream(Chemin(nom), std::ios::binary) << octets;
+        return Chemin(nom);
+    }
+};
+
+// Any other reading of the bytes, as the command line's, which also takes a line of values.
+LectureFichierTable LireUnOctet(std::string_view octets)
+{
+    return ErreurFichierTable{static_cast<int>(octets.size()), "lu"};
+}
+
+} // namespace
+
+TEST_F(LireFichierTableNommeTest, ReadsTheFileByItsNameAsItsBytesRead)
+{
+    EXPECT_EQ(LireFichierTableNomme(Ecrire("table.txt", FichierSauve)),
+              LectureFichierTable(TableParDefaut));
+    EXPECT_EQ(LireFichierTableNomme(Ecrire("autre.txt", "PWM0: 1\n")),
+              LireFichierTable("PWM0: 1\n"));
+    EXPECT_EQ(LireFichierTableNomme(Ecrire("x.txt", "xyz"), LireUnOctet),
+              LectureFichierTable(ErreurFichierTable{3, "lu"}));
+}
+
+TEST_F(LireFichierTableNommeTest, GivesOneBytePastTheLimitToTellAFileTooLarge)
+{
+    const std::string nom = Ecrire("grand.txt", std::string(TailleMaxFichierTable + 100, '\n'));
+    EXPECT_EQ(
+        LireFichierTableNomme(nom, LireUnOctet),
+        LectureFichierTable(ErreurFichierTable{static_cast<int>(TailleMaxFichierTable + 1), "lu"}));
+    EXPECT_EQ(LireFichierTableNomme(nom),
+              LireFichierTable(std::string(TailleMaxFichierTable + 1, '\n')));
+}
+
+TEST_F(LireFichierTableNommeTest, MakesAFileThatCannotBeReadAFaultOfTheWholeFile)
+{
+    std::string octets;
+    const std::optional<std::string> absent = LireDebutFichier(Chemin("absent.txt"), 10, octets);
+    ASSERT_TRUE(absent);
+    EXPECT_EQ(LireFichierTableNomme(Chemin("absent.txt")),
+              LectureFichierTable(ErreurFichierTable{0, *absent}));
+    const std::optional<std::string> duDossier = LireDebutFichier(dossier.string(), 10, octets);
+    ASSERT_TRUE(duDossier);
+    EXPECT_EQ(LireFichierTableNomme(dossier.string()),
+              LectureFichierTable(ErreurFichierTable{0, *duDossier}));
 }

@@ -3,7 +3,7 @@
 #include "LignesTableParDefaut.h"
 #include "ModalBoxes.h"
 #include "WindowHelpers.h"
-#include "table_file.h"
+#include "local_date.h"
 
 #include <QDir>
 #include <QFile>
@@ -297,6 +297,45 @@ private slots:
     }
 
 #ifndef Q_OS_WIN
+    // A link that leads nowhere is something the ".txt" name goes by, as the system sees it:
+    // the save would write the file it leads to, so the window asks first, as for a file.
+    void theTxtRuleAsksBeforeReplacingALinkThatLeadsNowhere_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("replaced") << "Remplacer" << true;
+        QTest::newRow("cancelled") << "Annuler" << false;
+    }
+
+    void theTxtRuleAsksBeforeReplacingALinkThatLeadsNowhere()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, written);
+        const QString lien = chemin(QStringLiteral("pendant.txt"));
+        const QString cible = chemin(QStringLiteral("cible-absente.txt"));
+        QFile::remove(cible);
+        QFile::remove(lien);
+        QVERIFY(QFile::link(cible, lien));
+        QVERIFY(!QFileInfo::exists(lien));
+        boxes.answerQuestion = [answer](QMessageBox *box) -> QAbstractButton * {
+            for (QAbstractButton *bouton : box->buttons())
+                if (bouton->text() == answer)
+                    return bouton;
+            return nullptr;
+        };
+        sauver(chemin(QStringLiteral("pendant")));
+
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(
+            boxes.shown[0].text,
+            QStringLiteral("Le fichier %1 existe déjà.\n\nVoulez-vous le remplacer ?").arg(lien));
+        QCOMPARE(QFileInfo::exists(cible), written);
+        QCOMPARE(QFileInfo(lien).isSymLink(), true);
+        if (written)
+            QCOMPARE(contenu(cible),
+                     ligneDate("12/15/26 14:05:09", le15Decembre(14, 5, 9)) + LignesTableParDefaut);
+    }
+
     // Where the folder takes no new file, the table still goes into the file it holds. (Windows
     // has no folder that takes no new file but lets its files be written.)
     void aFolderClosedToNewFilesStillTakesTheSave()

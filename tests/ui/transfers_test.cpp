@@ -1,10 +1,11 @@
 // Reading and writing the whole table, end to end: the window's buttons, the serial link and
 // the simulated controller on a pseudo-terminal.
 #include "ApplicationTestMain.h"
-#include "EchecsEchange.h"
 #include "ModalBoxes.h"
 #include "Simulateur.h"
 #include "WindowHelpers.h"
+#include "exchange_outcomes.h"
+#include "exchange_texts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +23,21 @@ const QString LectureTerminee = QStringLiteral("Lecture terminée");
 const QString EcritureTerminee = QStringLiteral("Ecriture terminée");
 const QString ReponseIncomplete = QStringLiteral("Réponse incomplète de VELDRA\n\n");
 const QString EcritureInterrompue = QStringLiteral("Écriture vers VELDRA interrompue\n\n");
+
+// The box's text for a failure.
+QString Texte(const std::optional<echecs::Echec> &echec)
+{
+    return echec ? QString::fromStdString(echec->texte) : QString();
+}
+
+// A write that the line took but for `nonPrises` commands.
+echanges::ResultatEcriture EcritureSauf(int nonPrises)
+{
+    echanges::ResultatEcriture ecrite{echanges::Issue::Faite, {}};
+    for (int index = nonPrises; index < 9; ++index)
+        ecrite.prises[index] = true;
+    return ecrite;
+}
 
 void lire(QWidget &window)
 {
@@ -257,15 +273,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("one command")
-            << TexteEcritureIncomplete(1, 9)
+            << Texte(echecs::DeLEcriture(EcritureSauf(1)))
             << EcritureInterrompue + "1 commande sur 9 n'a pas été envoyée";
         QTest::newRow("eight commands")
-            << TexteEcritureIncomplete(8, 9)
+            << Texte(echecs::DeLEcriture(EcritureSauf(8)))
             << EcritureInterrompue + "8 commandes sur 9 n'ont pas été envoyées";
-        QTest::newRow("entry 8") << TexteValeurNonEnvoyee(8)
+        QTest::newRow("entry 8") << Texte(echecs::DeLaCommande({true, false}, 8))
                                  << EcritureInterrompue + "La valeur de PWM8 n'a pas été envoyée";
         QTest::newRow("eight values")
-            << TexteLectureIncomplete(8, 9)
+            << Texte(echecs::DeLaLecture({echanges::Issue::Faite, 8, {}}, textes::ResteInchange(8)))
             << ReponseIncomplete + "8 valeurs lues sur 9 : les autres entrées n'ont pas changé";
     }
 

@@ -1,0 +1,9 @@
+#include "local_clock.h"
+
+std::tm HeureLocale()
+{
+    const std::time_t maintenant = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&maintenant, &local);
+    return local;
+}
