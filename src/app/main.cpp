@@ -14,6 +14,7 @@ int main(int argc, char *argv[])
     try {
         // The machine's own waits and clock.
         TForm1 Form1(options, EnvironnementFenetre{});
+        application.iconeApresPremiereImage(&Form1);
         Form1.show();
         // A window that no window manager activates would never initialise itself.
         Form1.activateWindow();

@@ -12,10 +12,9 @@
 #include <clocale>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <variant>
 
-int Lancer(int argc, char *argv[])
+int Lancer(int argc, char *argv[], const Avancement::Dormir &dormir)
 {
     // The date line follows the user's regional settings, as the window's does.
     std::setlocale(LC_ALL, "");
@@ -34,9 +33,7 @@ int Lancer(int argc, char *argv[])
                                 std::string(NomProgramme) + " --help ».");
         return codes::Usage;
     }
-    Avancement avancement(
-        ErreursSurTerminal() ? &std::cerr : nullptr,
-        [](std::chrono::milliseconds duree) { std::this_thread::sleep_for(duree); });
+    Avancement avancement(ErreursSurTerminal() ? &std::cerr : nullptr, dormir);
     Environnement environnement{.sortie = std::cout,
                                 .erreurs = std::cerr,
                                 .entree = std::cin,

@@ -83,10 +83,6 @@ TForm1::TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWi
     EditsPwm = {EditPwm0, EditPwm1, EditPwm2, EditPwm3, EditPwm4,
                 EditPwm5, EditPwm6, EditPwm7, EditPwm8};
     UpDownsPwm = {UpDown1, UpDown2, UpDown3, UpDown4, UpDown5, UpDown6, UpDown7, UpDown8, UpDown9};
-    // In the free space between the operations and the file buttons.
-    avancement_ = new AvancementEchange(this);
-    avancement_->setGeometry(8, 272, 153, 76);
-    echange_ = new EchangeEnCours(this, avancement_, environnement_.dureeReelle);
     // The designed widths were measured for MS Sans Serif and the system's own check marks;
     // a caption drawn otherwise gets the width it needs rather than being cut.
     for (QWidget *legende : findChildren<QWidget *>()) {
@@ -95,6 +91,11 @@ TForm1::TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWi
             legende->resize(std::max(legende->width(), legende->sizeHint().width()),
                             legende->height());
     }
+    // In the free space between the operations and the file buttons; hidden, and laid out
+    // when first shown.
+    avancement_ = new AvancementEchange(this);
+    avancement_->setGeometry(8, 272, 153, 76);
+    echange_ = new EchangeEnCours(this, avancement_, environnement_.dureeReelle);
     new TailleFenetre(this, Chart1);
     ComboBoxPort->setEditText(PortParDefaut);
     // Undoing puts the table back on screen, as an edit does, and sends nothing.

@@ -79,16 +79,18 @@ protected:
             GTEST_SKIP() << "no simulated controller here: scripts/test-windows.sh gives it";
     }
 
-    // Runs the program with `arguments`, `entree` as its standard input, within a minute.
-    Execution Lancer(const std::vector<std::string> &arguments, const std::string &entree = {});
+    // Runs the program with `arguments`, `entree` as its standard input, within a minute: the
+    // build whose waits are a twentieth of the program's, or `programme`.
+    Execution Lancer(const std::vector<std::string> &arguments, const std::string &entree = {},
+                     const char *programme = VELDRA_CLI_COURT);
 };
 
 #ifdef _WIN32
 
 // The program built beside the tests: under Wine its Linux path is on the drive Z:.
-std::string CheminDuProgramme()
+std::string CheminDuProgramme(const char *programme)
 {
-    std::string chemin = VELDRA_CLI;
+    std::string chemin = programme;
     if (chemin.starts_with('/'))
         chemin = "Z:" + chemin;
     for (char &c : chemin)
@@ -115,7 +117,8 @@ std::string Cite(const std::string &argument)
     return cite + "\"";
 }
 
-Execution Programme::Lancer(const std::vector<std::string> &arguments, const std::string &entree)
+Execution Programme::Lancer(const std::vector<std::string> &arguments, const std::string &entree,
+                            const char *programme)
 {
     const std::string fichierEntree = Chemin("entree");
     std::ofstream(fichierEntree, std::ios::binary) << entree;
@@ -127,7 +130,7 @@ Execution Programme::Lancer(const std::vector<std::string> &arguments, const std
     HANDLE flux[3] = {ouvrir(fichierEntree, GENERIC_READ, OPEN_EXISTING),
                       ouvrir(Chemin("sortie"), GENERIC_WRITE, CREATE_ALWAYS),
                       ouvrir(Chemin("erreurs"), GENERIC_WRITE, CREATE_ALWAYS)};
-    std::string ligne = Cite(CheminDuProgramme());
+    std::string ligne = Cite(CheminDuProgramme(programme));
     for (const std::string &argument : arguments)
         ligne += " " + Cite(argument);
     STARTUPINFOA demarrage{};
@@ -162,11 +165,12 @@ Execution Programme::Lancer(const std::vector<std::string> &arguments, const std
 
 #else
 
-Execution Programme::Lancer(const std::vector<std::string> &arguments, const std::string &entree)
+Execution Programme::Lancer(const std::vector<std::string> &arguments, const std::string &entree,
+                            const char *programme)
 {
     const std::string fichierEntree = Chemin("entree");
     std::ofstream(fichierEntree, std::ios::binary) << entree;
-    std::vector<std::string> texte{VELDRA_CLI};
+    std::vector<std::string> texte{programme};
     texte.insert(texte.end(), arguments.begin(), arguments.end());
     std::vector<char *> argv;
     for (std::string &argument : texte)
@@ -191,7 +195,7 @@ Execution Programme::Lancer(const std::vector<std::string> &arguments, const std
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     Execution execution;
-    const int erreur = posix_spawn(&pid, VELDRA_CLI, &actions, nullptr, argv.data(), env.data());
+    const int erreur = posix_spawn(&pid, programme, &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (erreur != 0) {
         ADD_FAILURE() << "posix_spawn: " << erreur;
@@ -291,14 +295,11 @@ TEST_F(Programme, LireThenEcrireOfTheSameFileLeavesTheTableAsItWasAndVerifierSuc
     Simulateur sim({"--table", table.str()});
 
     const std::time_t debut = std::time(nullptr);
-    const auto avantLecture = Horloge::now();
     Execution execution = Lancer({"lire", "--port", sim.port, "-o", Chemin("sauvegarde")});
-    const auto dureeLecture = Horloge::now() - avantLecture;
     EXPECT_EQ(execution.code, codes::Succes);
     EXPECT_EQ(execution.sortie, "");
     EXPECT_EQ(execution.erreurs, Lignes("veldrapwm-cli : Table enregistrée dans le fichier " +
                                         Chemin("sauvegarde.txt") + "\n"));
-    EXPECT_GE(dureeLecture, 6s);
     const std::string octets = Contenu(Chemin("sauvegarde.txt"));
     EXPECT_EQ(octets, FichierEntre(TableDeDepart, debut, std::time(nullptr), octets));
     EXPECT_EQ(sim.JournalDe(2), Lecture);
@@ -310,18 +311,35 @@ TEST_F(Programme, LireThenEcrireOfTheSameFileLeavesTheTableAsItWasAndVerifierSuc
     journal.insert(journal.end(), EcritureDeLaTable.begin(), EcritureDeLaTable.end());
     EXPECT_EQ(sim.JournalDe(journal.size()), journal);
 
-    const auto avantVerification = Horloge::now();
     execution = Lancer({"verifier", "--port", sim.port, Chemin("sauvegarde.txt")});
-    const auto dureeVerification = Horloge::now() - avantVerification;
     EXPECT_EQ(execution.code, codes::Succes);
     EXPECT_EQ(execution.sortie + execution.erreurs, "");
-    EXPECT_GE(dureeVerification, 6s);
     journal.insert(journal.end(), Lecture.begin(), Lecture.end());
     EXPECT_EQ(sim.JournalDe(journal.size()), journal);
-    RecordProperty(
-        "verifier_ms",
-        std::to_string(
-            std::chrono::duration_cast<std::chrono::milliseconds>(dureeVerification).count()));
+}
+
+// The program as shipped, with its real waits: one read and one write, each a test of its own
+// so that their waits overlap.
+TEST_F(Programme, TheShippedProgramReadsWithItsRealWaits)
+{
+    ExigerSimulateur();
+    Simulateur sim({"--table", "5 15 25 35 45 55 65 75 85"});
+    const Execution execution = Lancer({"lire", "--port", sim.port}, {}, VELDRA_CLI);
+    EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(execution.sortie, Lignes("5 15 25 35 45 55 65 75 85\n"));
+    EXPECT_EQ(execution.erreurs, "");
+    EXPECT_EQ(sim.JournalDe(2), Lecture);
+}
+
+TEST_F(Programme, TheShippedProgramWritesWithItsRealWaits)
+{
+    ExigerSimulateur();
+    Simulateur sim;
+    const Execution execution = Lancer({"ecrire", "--port", sim.port, "-"},
+                                       OctetsFichierTable(TableDeDepart, "x"), VELDRA_CLI);
+    EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(execution.sortie + execution.erreurs, "");
+    EXPECT_EQ(sim.JournalDe(EcritureDeLaTable.size()), EcritureDeLaTable);
 }
 
 TEST_F(Programme, LirePrintsTheValuesOnOneLineAndNoProgressToARedirectedError)

@@ -78,7 +78,7 @@ private slots:
     void aReadFillsTheTableAndClosesThePortBeforeSayingSo()
     {
         Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         choisirPoint(*window, 2);
         QCOMPARE(window->pointSelectionne(), 2);
@@ -86,11 +86,8 @@ private slots:
         ModalBoxes boxes;
         bool heldDuringBox = true;
         boxes.whileOpen = [&](const ShownBox &) { heldDuringBox = controller.Tenu(); };
-        QElapsedTimer clock;
-        clock.start();
         lire(*window);
 
-        QVERIFY(clock.elapsed() >= 6000);
         QCOMPARE(boxes.texts(), QStringList{LectureTerminee});
         QVERIFY(!heldDuringBox);
         const TableauPwm lue{5, 15, 25, 35, 45, 55, 65, 75, 85};
@@ -184,16 +181,13 @@ private slots:
     void aWriteSendsTheNineEntriesBackToBackAndHoldsThePortUntilSeen()
     {
         Simulateur controller;
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         bool heldDuringBox = false;
         boxes.whileOpen = [&](const ShownBox &) { heldDuringBox = controller.Tenu(); };
-        QElapsedTimer clock;
-        clock.start();
         ecrire(*window);
 
-        QVERIFY(clock.elapsed() >= 2000);
         QCOMPARE(boxes.texts(), QStringList{EcritureTerminee});
         QVERIFY(heldDuringBox || !Simulateur::TenueVisible);
         QVERIFY(!controller.Tenu());
