@@ -42,7 +42,7 @@ QString Texte(const std::optional<echecs::Echec> &echec)
 // A write that the line took but for `nonPrises` commands.
 echanges::ResultatEcriture EcritureSauf(int nonPrises)
 {
-    echanges::ResultatEcriture ecrite{echanges::Issue::Faite, {}};
+    echanges::ResultatEcriture ecrite{echanges::Issue::Faite, {}, {}};
     for (int index = nonPrises; index < 9; ++index)
         ecrite.prises[index] = true;
     return ecrite;
@@ -285,10 +285,11 @@ private slots:
         QTest::newRow("eight commands")
             << Texte(echecs::DeLEcriture(EcritureSauf(8)))
             << EcritureInterrompue + "8 commandes sur 9 n'ont pas été envoyées";
-        QTest::newRow("entry 8") << Texte(echecs::DeLaCommande({true, false}, 8))
+        QTest::newRow("entry 8") << Texte(echecs::DeLaCommande({true, false, {}}, 8))
                                  << EcritureInterrompue + "La valeur de PWM8 n'a pas été envoyée";
         QTest::newRow("eight values")
-            << Texte(echecs::DeLaLecture({echanges::Issue::Faite, 8, {}}, textes::ResteInchange(8)))
+            << Texte(echecs::DeLaLecture({echanges::Issue::Faite, 8, {}, {}},
+                                         textes::ResteInchange(8)))
             << ReponseIncomplete + "8 valeurs lues sur 9 : les autres entrées n'ont pas changé";
     }
 
