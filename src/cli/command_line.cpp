@@ -67,9 +67,10 @@ std::string Secondes(std::chrono::milliseconds duree)
 std::string EtatsDeSortie()
 {
     std::string texte;
-    for (const int code : {codes::Succes, codes::Differences, codes::Usage, codes::Fichier,
-                           codes::PortFerme, codes::ControleurMuet, codes::ReponseIncomplete,
-                           codes::CommandesNonPrises, codes::Interrompu, codes::Arrete})
+    for (const int code :
+         {codes::Succes, codes::Differences, codes::Usage, codes::Fichier, codes::PortFerme,
+          codes::ControleurMuet, codes::ReponseIncomplete, codes::CommandesNonPrises,
+          codes::PortPerdu, codes::Interrompu, codes::Arrete})
         texte += std::string(code < 10 ? "    " : "  ") + std::to_string(code) + "  " +
                  std::string(SensDuCode(code)) + "\n";
     return texte;

@@ -37,7 +37,10 @@ std::string AvecPort(std::string_view texte, const std::string &port)
 {
     while (texte.ends_with('\n'))
         texte.remove_suffix(1);
-    return std::string(texte) + " (" + NomAffiche(port) + ")";
+    // After the title, the first paragraph, when the text goes on with why or what to check.
+    const std::size_t fin = std::min(texte.find("\n\n"), texte.size());
+    return std::string(texte.substr(0, fin)) + " (" + NomAffiche(port) + ")" +
+           std::string(texte.substr(fin));
 }
 
 // A table file, or a line of nine values as lire prints it.
@@ -123,7 +126,7 @@ int LireControleur(const std::string &port, std::string_view consequence, Bilan 
         liaison, port, TableauPwm{}, environnement.avancement.Attente(textes::TitreLecture),
         environnement.journal);
     environnement.avancement.Effacer();
-    if (const int echec = Dire(echecs::DeLIssue(lue.issue), port, environnement))
+    if (const int echec = Dire(echecs::DeLIssue(lue.issue, lue.refus), port, environnement))
         return echec;
     bilan.valeursLues = lue.valeursLues;
     if (const int echec = Dire(echecs::DeLaLecture(lue, consequence), port, environnement))
@@ -343,16 +346,54 @@ int Rapporter(const Demande &demande, const std::string &port, bool plusieurs, c
     return bilan.code;
 }
 
+SourcesPorts Sources(const Environnement &environnement)
+{
+    return {environnement.racineSysfs, environnement.dossierParId};
+}
+
+// One port a line: its name first, then, after a tab, what the system tells of it.
 int Ports(const Demande &demande, Environnement &environnement)
 {
-    for (const std::string &port : EnumererPorts(environnement.racineSysfs)) {
-        if (demande.json)
+    for (const PortDecrit &port : DecrirePorts(Sources(environnement))) {
+        if (demande.json) {
             environnement.sortie << ObjetDePort(port) << '\n';
-        else
-            environnement.sortie << port << '\n';
+            continue;
+        }
+        environnement.sortie << port.nom;
+        if (const std::string description = Description(port); !description.empty())
+            environnement.sortie << '\t' << NomAffiche(description);
+        environnement.sortie << '\n';
     }
     environnement.sortie.flush();
     return codes::Succes;
+}
+
+constexpr std::string_view PrefixeUsb = "usb:";
+
+// "usb:NUMERO" names the port whose USB adapter has that serial number; any other name is the
+// port's own. Nothing when no port or several have it, which is told.
+std::optional<std::string> PortNomme(const std::string &nom, const std::vector<PortDecrit> &ports,
+                                     Environnement &environnement)
+{
+    if (!nom.starts_with(PrefixeUsb))
+        return nom;
+    const std::string numero = nom.substr(PrefixeUsb.size());
+    const std::vector<std::string> trouves = PortsDuNumeroSerie(ports, numero);
+    if (trouves.size() == 1)
+        return trouves.front();
+    std::string texte = AvecPort(textes::PortFerme, nom) + "\n\n";
+    if (trouves.empty()) {
+        texte += "Aucun adaptateur USB de numéro de série " + NomAffiche(numero) +
+                 " n'est branché (veldrapwm-cli ports donne ceux des ports)";
+    } else {
+        texte +=
+            "Plusieurs ports ont un adaptateur de numéro de série " + NomAffiche(numero) + " :";
+        for (const std::string &port : trouves)
+            texte += " " + NomAffiche(port);
+        texte += " : nommez le port";
+    }
+    Signaler(environnement.erreurs, texte);
+    return std::nullopt;
 }
 
 int SurLesPorts(const Demande &demande, Environnement &environnement)
@@ -376,6 +417,16 @@ int SurLesPorts(const Demande &demande, Environnement &environnement)
             Signaler(environnement.erreurs,
                      "Aucun port dans le fichier " + NomAffiche(demande.fichierPorts));
             return codes::Fichier;
+        }
+    }
+    if (std::any_of(ports.begin(), ports.end(),
+                    [](const std::string &port) { return port.starts_with(PrefixeUsb); })) {
+        const std::vector<PortDecrit> decrits = DecrirePorts(Sources(environnement));
+        for (std::string &port : ports) {
+            const auto nomme = PortNomme(port, decrits, environnement);
+            if (!nomme)
+                return codes::PortFerme;
+            port = *nomme;
         }
     }
     // Nothing was sent: each port's object says why.
@@ -410,6 +461,7 @@ int SurLesPorts(const Demande &demande, Environnement &environnement)
                               .maintenant = environnement.maintenant,
                               .racineSysfs = environnement.racineSysfs,
                               .sortieEnOctets = environnement.sortieEnOctets,
+                              .dossierParId = environnement.dossierParId,
                               .journal = journal ? &*journal : environnement.journal,
                               .arretDemande = environnement.arretDemande};
     if (environnement.surveillerArret)
@@ -445,6 +497,7 @@ int Executer(const Demande &demande, Environnement &environnement)
                        .maintenant = environnement.maintenant,
                        .racineSysfs = environnement.racineSysfs,
                        .sortieEnOctets = environnement.sortieEnOctets,
+                       .dossierParId = environnement.dossierParId,
                        .journal = environnement.journal,
                        .surveillerArret = environnement.surveillerArret,
                        .arretDemande = environnement.arretDemande};

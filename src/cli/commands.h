@@ -26,6 +26,8 @@ struct Environnement {
     std::string racineSysfs = "/sys";
     // Makes the output stream carry the table file's bytes unchanged; none when it does already.
     std::function<void()> sortieEnOctets{};
+    // Where udev keeps the ports' stable names.
+    std::string dossierParId = "/dev/serial/by-id";
     // Hears every byte of the exchanges: the journal of --journal, or none.
     echanges::ObservateurLigne *journal = nullptr;
     // Called once the files are read, before the first port opens: from then on a stop asked

@@ -44,7 +44,16 @@ std::string ObjetDuBilan(const Demande &demande, const std::string *port, const 
     return objet.Json();
 }
 
-std::string ObjetDePort(const std::string &port)
+std::string ObjetDePort(const PortDecrit &port)
 {
-    return json::Objet().Texte("port", port).Json();
+    json::Objet objet;
+    objet.Texte("port", port.nom);
+    for (const auto &[cle, valeur] : {std::pair{"fabricant", &port.fabricant},
+                                      {"produit", &port.produit},
+                                      {"numero_serie", &port.numeroSerie},
+                                      {"nom_stable", &port.nomStable},
+                                      {"nom_convivial", &port.nomConvivial}})
+        if (!valeur->empty())
+            objet.Texte(cle, *valeur);
+    return objet.Json();
 }

@@ -15,7 +15,7 @@
 #include <string>
 #include <variant>
 
-int Lancer(int argc, char *argv[])
+int Lancer(int argc, char *argv[], const Avancement::Dormir &dormir)
 {
     // The date line follows the user's regional settings, as the window's does.
     std::setlocale(LC_ALL, "");
@@ -34,11 +34,7 @@ int Lancer(int argc, char *argv[])
                                 std::string(NomProgramme) + " --help ».");
         return codes::Usage;
     }
-    Avancement avancement(ErreursSurTerminal() ? &std::cerr : nullptr,
-                          [](std::chrono::milliseconds duree) {
-                              if (!DormirSaufArret(duree))
-                                  throw Interruption{ArretDemande()};
-                          });
+    Avancement avancement(ErreursSurTerminal() ? &std::cerr : nullptr, dormir);
     Environnement environnement{.sortie = std::cout,
                                 .erreurs = std::cerr,
                                 .entree = std::cin,

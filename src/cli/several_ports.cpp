@@ -30,6 +30,7 @@ int SurChaquePort(const std::vector<std::string> &ports,
                                     .avancement = avancement,
                                     .maintenant = environnement.maintenant,
                                     .racineSysfs = environnement.racineSysfs,
+                                    .dossierParId = environnement.dossierParId,
                                     .journal = environnement.journal,
                                     .arretDemande = environnement.arretDemande};
                 const int etat = travail(ports[i], local);

@@ -5,16 +5,18 @@
 namespace echecs
 {
 
-std::optional<Echec> DeLIssue(echanges::Issue issue)
+std::optional<Echec> DeLIssue(echanges::Issue issue, const RefusPort &refus)
 {
     // No default: an outcome without its case here is a compiler warning.
     switch (issue) {
     case echanges::Issue::Faite:
         return std::nullopt;
     case echanges::Issue::PortFerme:
-        return Echec{codes::PortFerme, std::string(textes::PortFerme), true};
+        return Echec{codes::PortFerme, textes::PortNonOuvert(refus), true};
     case echanges::Issue::ControleurMuet:
         return Echec{codes::ControleurMuet, std::string(textes::ControleurMuet), true};
+    case echanges::Issue::PortPerdu:
+        return Echec{codes::PortPerdu, textes::ConnexionPerdue(), true};
     }
     return std::nullopt;
 }
@@ -22,7 +24,7 @@ std::optional<Echec> DeLIssue(echanges::Issue issue)
 std::optional<Echec> DeLaLecture(const echanges::ResultatLecture &lue, std::string_view consequence)
 {
     if (lue.issue != echanges::Issue::Faite)
-        return DeLIssue(lue.issue);
+        return DeLIssue(lue.issue, lue.refus);
     const int attendues = static_cast<int>(lue.table.size());
     if (lue.valeursLues >= attendues)
         return std::nullopt;
@@ -34,7 +36,7 @@ std::optional<Echec> DeLaLecture(const echanges::ResultatLecture &lue, std::stri
 std::optional<Echec> DeLEcriture(const echanges::ResultatEcriture &ecrite)
 {
     if (ecrite.issue != echanges::Issue::Faite)
-        return DeLIssue(ecrite.issue);
+        return DeLIssue(ecrite.issue, ecrite.refus);
     const int nonPrises = ecrite.nonPrises();
     if (nonPrises == 0)
         return std::nullopt;
@@ -46,7 +48,7 @@ std::optional<Echec> DeLaCommande(const echanges::ResultatCommande &resultat,
                                   std::optional<int> entree)
 {
     if (!resultat.portOuvert)
-        return DeLIssue(echanges::Issue::PortFerme);
+        return DeLIssue(echanges::Issue::PortFerme, resultat.refus);
     if (resultat.prise)
         return std::nullopt;
     return Echec{codes::CommandesNonPrises,

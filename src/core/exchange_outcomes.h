@@ -23,9 +23,9 @@ struct Echec {
     bool duPort = false;
 };
 
-// The exchange did not go to its end: the port did not open, the controller did not answer.
-// Nothing for Issue::Faite.
-std::optional<Echec> DeLIssue(echanges::Issue issue);
+// The exchange did not go to its end: the port did not open (`refus` saying why), the
+// controller did not answer, the line went away. Nothing for Issue::Faite.
+std::optional<Echec> DeLIssue(echanges::Issue issue, const RefusPort &refus = {});
 
 // A read: its issue, then a reply short of the table's nine values, `consequence` saying what
 // then did not happen (textes::ResteInchange for the window's table).

@@ -1,5 +1,7 @@
 #include "exchange_texts.h"
 
+#include "system_reason.h"
+
 namespace textes
 {
 
@@ -9,6 +11,38 @@ namespace
 constexpr std::string_view EcritureInterrompue = "Écriture vers VELDRA interrompue\n\n";
 
 } // namespace
+
+std::string RaisonRefus(const RefusPort &refus)
+{
+    switch (refus.motif) {
+    case MotifRefus::Aucun:
+        return {};
+    case MotifRefus::Inexistant:
+        return "Ce port n'existe pas : vérifiez son nom, et que l'adaptateur est branché";
+    case MotifRefus::AccesRefuse:
+        return "Accès au port refusé : l'utilisateur doit être membre du groupe dialout "
+               "(sudo adduser $USER dialout), puis fermer sa session et se reconnecter";
+    case MotifRefus::Occupe:
+        return "Le port est déjà utilisé par un autre programme : fermez-le, puis réessayez";
+    case MotifRefus::PasUnPortSerie:
+        return "Ce nom ne désigne pas un port série";
+    case MotifRefus::SansUart:
+        return "Aucun UART ne répond derrière ce port : le système le réserve sans matériel";
+    case MotifRefus::Autre:
+        break;
+    }
+    return "Erreur du système : " + RaisonSysteme(refus.code);
+}
+
+std::string PortNonOuvert(const RefusPort &refus)
+{
+    return std::string(PortFerme) + RaisonRefus(refus);
+}
+
+std::string ConnexionPerdue()
+{
+    return std::string(PortPerdu) + std::string(VerifierBranchement);
+}
 
 std::string EcritureIncomplete(int nonEnvoyees, int commandes)
 {

@@ -11,6 +11,17 @@ namespace textes
 {
 
 inline constexpr std::string_view PortFerme = "Impossible d'ouvrir le port COM\n\n";
+// Why the port did not open, as the paragraph that follows PortFerme.
+std::string RaisonRefus(const RefusPort &refus);
+// PortFerme with its reason.
+std::string PortNonOuvert(const RefusPort &refus);
+// The line went away under the exchange: the title, what to check, and both as the window
+// tells them.
+inline constexpr std::string_view PortPerdu = "Connexion au port perdue\n\n";
+inline constexpr std::string_view VerifierBranchement =
+    "Vérifiez le câble et l'adaptateur : qu'ils soient bien branchés, et l'adaptateur reconnu "
+    "par le système";
+std::string ConnexionPerdue();
 inline constexpr std::string_view ControleurMuet = "VELDRA ne répond pas\n\n";
 inline constexpr std::string_view LectureTerminee = "Lecture terminée";
 inline constexpr std::string_view EcritureTerminee = "Ecriture terminée";

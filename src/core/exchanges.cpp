@@ -94,27 +94,42 @@ ResultatLecture LireTable(PortSerie &port, const std::string &nomPort, const Tab
                           const Attendre &attendre, ObservateurLigne *observateur)
 {
     const Ligne ligne{port, nomPort, observateur};
-    ResultatLecture resultat{Issue::PortFerme, 0, table};
-    if (!ligne.Ouvrir())
+    ResultatLecture resultat{Issue::PortFerme, 0, table, {}};
+    if (!ligne.Ouvrir()) {
+        resultat.refus = port.Refus();
         return resultat;
+    }
     Attentes attentes(attendre, DureeLecture);
     port.PurgerPort();
     attentes(MotifAttente::Preparation);
-    ligne.Envoyer(protocole::SondeLecture);
-    if (!ControleurPresent(ligne, attentes)) {
+    // A line that went away answers nothing: its wait would be for nothing.
+    if (!ligne.Envoyer(protocole::SondeLecture) && port.Perdu()) {
         port.FermerPort();
-        resultat.issue = Issue::ControleurMuet;
+        resultat.issue = Issue::PortPerdu;
+        return resultat;
+    }
+    if (!ControleurPresent(ligne, attentes)) {
+        resultat.issue = port.Perdu() ? Issue::PortPerdu : Issue::ControleurMuet;
+        port.FermerPort();
         return resultat;
     }
     // No purge here: what followed the "P" comes at the head of the reply.
-    ligne.Envoyer(protocole::LectureTable);
+    if (!ligne.Envoyer(protocole::LectureTable) && port.Perdu()) {
+        port.FermerPort();
+        resultat.issue = Issue::PortPerdu;
+        return resultat;
+    }
     attentes(MotifAttente::ReponseTable);
     std::array<std::uint8_t, 100> reponse{};
     const std::int32_t recus = ligne.Lire(reponse.data(), reponse.size());
-    port.FermerPort();
-    resultat.issue = Issue::Faite;
     resultat.valeursLues =
         protocole::AnalyserTable(reponse.data(), static_cast<std::size_t>(recus), resultat.table);
+    // A reply cut short by the line going away; a whole one is the controller's table however
+    // the line ended after it.
+    resultat.issue = port.Perdu() && resultat.valeursLues < static_cast<int>(table.size())
+                         ? Issue::PortPerdu
+                         : Issue::Faite;
+    port.FermerPort();
     return resultat;
 }
 
@@ -123,17 +138,32 @@ ResultatEcriture EcrireTable(PortSerie &port, const std::string &nomPort, const 
 {
     const Ligne ligne{port, nomPort, observateur};
     ResultatEcriture resultat;
-    if (!ligne.Ouvrir())
+    if (!ligne.Ouvrir()) {
+        resultat.refus = port.Refus();
         return resultat;
+    }
     Attentes attentes(attendre, DureeEcriture);
-    ligne.Envoyer(protocole::SondeEcriture);
+    if (!ligne.Envoyer(protocole::SondeEcriture) && port.Perdu()) {
+        resultat.issue = Issue::PortPerdu;
+        return resultat;
+    }
     if (!ControleurPresent(ligne, attentes)) {
-        resultat.issue = Issue::ControleurMuet;
+        resultat.issue = port.Perdu() ? Issue::PortPerdu : Issue::ControleurMuet;
+        return resultat;
+    }
+    for (int index = 0; index < 9 && !port.Perdu(); ++index)
+        resultat.prises[index] = ligne.Envoyer(protocole::EcritureEntree(index, table[index]));
+    // The line took the bytes; whether they went out is known once it has had time to send them.
+    if (!port.Perdu())
+        port.AttendreEnvoi();
+    if (port.Perdu()) {
+        // Neither the driver nor the far end tells which of the commands it still held when
+        // the line went: none is known to have reached the controller.
+        resultat.issue = Issue::PortPerdu;
+        resultat.prises.fill(false);
         return resultat;
     }
     resultat.issue = Issue::Faite;
-    for (int index = 0; index < 9; ++index)
-        resultat.prises[index] = ligne.Envoyer(protocole::EcritureEntree(index, table[index]));
     return resultat;
 }
 
@@ -143,6 +173,7 @@ ResultatCommande EnvoyerCommande(PortSerie &port, const std::string &nomPort,
     const Ligne ligne{port, nomPort, observateur};
     ResultatCommande resultat;
     resultat.portOuvert = ligne.Ouvrir();
+    resultat.refus = port.Refus();
     if (resultat.portOuvert)
         resultat.prise = ligne.Envoyer(commande);
     port.FermerPort();

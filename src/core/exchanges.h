@@ -6,14 +6,13 @@
 #pragma once
 
 #include "protocol.h"
+#include "serial.h"
 
 #include <array>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
-
-class PortSerie;
 
 namespace echanges
 {
@@ -60,6 +59,7 @@ enum class Issue {
     Faite,
     PortFerme,      // the port did not open: nothing was sent
     ControleurMuet, // no "P" answered the probe: nothing more was sent
+    PortPerdu,      // the line went away under the exchange: the device removed, hung up
 };
 
 struct ResultatLecture {
@@ -68,12 +68,16 @@ struct ResultatLecture {
     int valeursLues = 0;
     // The table given, with the entries read replaced.
     TableauPwm table{};
+    // Why the port did not open.
+    RefusPort refus;
 };
 
 struct ResultatEcriture {
     Issue issue = Issue::PortFerme;
-    // By entry: whether the line took its command. None was sent unless the exchange was made.
+    // By entry: whether the line took its command. None was sent unless the exchange was made;
+    // none is known to have gone out once the line was lost.
     std::array<bool, 9> prises{};
+    RefusPort refus;
 
     int nonPrises() const;
 };
@@ -83,6 +87,7 @@ struct ResultatCommande {
     bool portOuvert = false;
     // Whether the line took the command; false when the port did not open.
     bool prise = false;
+    RefusPort refus;
 };
 
 // Each exchange tells `observateur`, when one is given, every open, write and read it makes.
@@ -90,13 +95,15 @@ struct ResultatCommande {
 // the caller's connection goes out of scope.
 
 // Reads the table: purge, wait, read probe, wait, one byte that must be "P", the read command,
-// wait, at most 100 bytes parsed over `table`. The port is closed on return.
+// wait, at most 100 bytes parsed over `table`. A line lost on the way ends it at the step that
+// sees it, with what was read by then. The port is closed on return.
 ResultatLecture LireTable(PortSerie &port, const std::string &nomPort, const TableauPwm &table,
                           const Attendre &attendre, ObservateurLigne *observateur = nullptr);
 
 // Writes the whole table: write probe, wait, one byte that must be "P", then the nine entries'
-// commands back to back, a failed one not stopping the others. The port stays held on return,
-// so that the caller lets it go once the user has seen the outcome.
+// commands back to back, a failed one not stopping the others, and a look at the line before
+// the write counts as done (PortSerie::AttendreEnvoi). The port stays held on return, so that
+// the caller lets it go once the user has seen the outcome.
 ResultatEcriture EcrireTable(PortSerie &port, const std::string &nomPort, const TableauPwm &table,
                              const Attendre &attendre, ObservateurLigne *observateur = nullptr);
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -58,7 +59,7 @@ bool SousDev(int fd)
 
 // The controlling terminal's device number, tty_nr in /proc/self/stat (0 without one), the
 // fields after the command's name, which may hold spaces and parentheses of its own.
-std::optional<dev_t> TerminalDeControle()
+std::optional<dev_t> LireTerminalDeControle()
 {
     std::ifstream fichier("/proc/self/stat");
     std::stringstream contenu;
@@ -77,6 +78,25 @@ std::optional<dev_t> TerminalDeControle()
     return makedev((numero >> 8) & 0xfffu, (numero & 0xffu) | ((numero >> 12) & 0xfff00u));
 }
 
+// The controlling terminal, read once per process and session: the program opens its ports
+// with O_NOCTTY and so never takes one; a child after fork or a new session reads it again.
+std::optional<dev_t> TerminalDeControle()
+{
+    struct Lu {
+        pid_t processus;
+        pid_t session;
+        std::optional<dev_t> terminal;
+    };
+    static std::mutex verrou;
+    static std::optional<Lu> lu;
+    const pid_t processus = getpid();
+    const pid_t session = getsid(0);
+    const std::lock_guard garde(verrou);
+    if (!lu || lu->processus != processus || lu->session != session)
+        lu = Lu{processus, session, LireTerminalDeControle()};
+    return lu->terminal;
+}
+
 // Whether one of the program's standard streams is the character device `numero`: a program
 // started without a controlling terminal (setsid) may still write to one.
 bool FluxStandard(dev_t numero)
@@ -88,6 +108,33 @@ bool FluxStandard(dev_t numero)
             return true;
     }
     return false;
+}
+
+void Noter(RefusPort *refus, MotifRefus motif, int code = 0)
+{
+    if (refus != nullptr)
+        *refus = RefusPort{motif, code};
+}
+
+// What a failed open or lookup of a device node tells of it.
+MotifRefus MotifErreur(int code)
+{
+    switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENODEV:
+    case ENXIO:
+        return MotifRefus::Inexistant;
+    case EACCES:
+    case EPERM:
+        return MotifRefus::AccesRefuse;
+    case EBUSY:
+        return MotifRefus::Occupe;
+    case EIO:
+        return MotifRefus::SansUart;
+    default:
+        return MotifRefus::Autre;
+    }
 }
 
 bool PeripheriqueAdmis(dev_t numero, const std::string &racineSysfs)
@@ -104,26 +151,35 @@ bool PeripheriqueAdmis(dev_t numero, const std::string &racineSysfs)
 
 } // namespace
 
-int TrouverPortSerie(const char *nom, const std::string &racineSysfs)
+int TrouverPortSerie(const char *nom, const std::string &racineSysfs, RefusPort *refus)
 {
-    if (!NomPortAdmis(nom))
+    if (!NomPortAdmis(nom)) {
+        Noter(refus, MotifRefus::PasUnPortSerie);
         return -1;
+    }
     const int fd = TrouverSansOuvrir(std::string("/dev/") + nom);
-    if (fd < 0)
+    if (fd < 0) {
+        const int code = errno;
+        Noter(refus, MotifErreur(code), code);
         return -1;
+    }
     struct stat etat {
     };
     if (fstat(fd, &etat) != 0 || !S_ISCHR(etat.st_mode) || !SousDev(fd) ||
         !PeripheriqueAdmis(etat.st_rdev, racineSysfs)) {
+        const bool place =
+            S_ISCHR(etat.st_mode) &&
+            PlaceSansUartDuNumero(racineSysfs, major(etat.st_rdev), minor(etat.st_rdev));
+        Noter(refus, place ? MotifRefus::SansUart : MotifRefus::PasUnPortSerie);
         close(fd);
         return -1;
     }
     return fd;
 }
 
-int OuvrirPortSerie(const char *nom, const std::string &racineSysfs)
+int OuvrirPortSerie(const char *nom, const std::string &racineSysfs, RefusPort *refus)
 {
-    const int trouve = TrouverPortSerie(nom, racineSysfs);
+    const int trouve = TrouverPortSerie(nom, racineSysfs, refus);
     if (trouve < 0)
         return -1;
     struct stat avant {
@@ -134,11 +190,16 @@ int OuvrirPortSerie(const char *nom, const std::string &racineSysfs)
     const int fd = connu ? open(CheminDuDescripteur(trouve).c_str(),
                                 O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)
                          : -1;
+    const int code = errno;
     close(trouve);
+    if (fd < 0) {
+        Noter(refus, connu ? MotifErreur(code) : MotifRefus::Autre, code);
+        return -1;
+    }
     struct stat apres {
     };
-    if (fd >= 0 &&
-        (fstat(fd, &apres) != 0 || !S_ISCHR(apres.st_mode) || apres.st_rdev != avant.st_rdev)) {
+    if (fstat(fd, &apres) != 0 || !S_ISCHR(apres.st_mode) || apres.st_rdev != avant.st_rdev) {
+        Noter(refus, MotifRefus::PasUnPortSerie);
         close(fd);
         return -1;
     }

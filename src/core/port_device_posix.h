@@ -4,6 +4,8 @@
 // file.
 #pragma once
 
+#include "serial.h"
+
 #include <string>
 
 // A descriptor that opens no device (O_PATH) on what `nom` leads to under /dev, links
@@ -11,10 +13,13 @@
 // passing through /proc's descriptor links, ending under /dev on a character device that is a
 // serial port with a device behind it (the rule of the port list, under `racineSysfs`) or a
 // pseudo-terminal's slave side, and that is neither the program's controlling terminal nor
-// the terminal of one of its standard streams. The caller closes it.
-int TrouverPortSerie(const char *nom, const std::string &racineSysfs = "/sys");
+// the terminal of one of its standard streams. The caller closes it. When it gives none, `refus`
+// (if any) gets why.
+int TrouverPortSerie(const char *nom, const std::string &racineSysfs = "/sys",
+                     RefusPort *refus = nullptr);
 
 // The device that TrouverPortSerie finds, opened read-write, never as the controlling terminal,
 // without waiting for a carrier and closed on exec; -1 when the name is refused or the device
-// does not open.
-int OuvrirPortSerie(const char *nom, const std::string &racineSysfs = "/sys");
+// does not open, `refus` (if any) then getting why.
+int OuvrirPortSerie(const char *nom, const std::string &racineSysfs = "/sys",
+                    RefusPort *refus = nullptr);

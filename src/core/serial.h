@@ -22,6 +22,23 @@ inline constexpr std::uint8_t UnBitStop = 0;
 inline constexpr std::uint8_t UnBitEtDemiStop = 1;
 inline constexpr std::uint8_t DeuxBitsStop = 2;
 
+// Why the last open held no port.
+enum class MotifRefus {
+    Aucun,          // the port opened
+    Inexistant,     // no device of that name
+    AccesRefuse,    // the system refuses the user access to the device
+    Occupe,         // another program holds it
+    PasUnPortSerie, // the name leads outside the device folder, or to no serial port
+    SansUart,       // a port the system registers with no UART behind it
+    Autre,          // another failure of the system, its code given
+};
+
+struct RefusPort {
+    MotifRefus motif = MotifRefus::Aucun;
+    // errno on POSIX systems, GetLastError on Windows; for Autre.
+    int code = 0;
+};
+
 // One connection. It may be used from any one thread at a time.
 class PortSerie
 {
@@ -49,6 +66,12 @@ public:
     // port, `recus` untouched) or 6. `recus` gets the number of bytes placed in `tampon`.
     std::uint8_t LirePort(void *tampon, std::uint32_t maximum, std::int32_t *recus);
 
+    // Before a write is told done: waits until every byte written since the open has had its
+    // time on the wire and the output queue is empty, where the driver tells it, watching for a
+    // hang-up meanwhile. 0, 1 (no port) or 5 when the line hung up or the queue did not empty
+    // within that time and half a second: what was still queued did not go out.
+    std::uint8_t AttendreEnvoi();
+
     // Releases the port, if one is held.
     void FermerPort();
 
@@ -57,6 +80,13 @@ public:
 
     // Whether a port is held.
     bool Ouvert() const;
+
+    // Why the last OuvrirPort held nothing; MotifRefus::Aucun once it held a port.
+    RefusPort Refus() const;
+
+    // Whether the line went away under an operation since the open: the device removed, the
+    // far end of a pseudo-terminal closed, the line hung up. Not a line that merely stays silent.
+    bool Perdu() const;
 
 private:
     // What the system's backend holds: a descriptor or a handle, and the line's state.

@@ -42,25 +42,42 @@ std::string Canonique(const std::string &chemin)
     return resolu ? std::string(resolu.get()) : std::string();
 }
 
+bool AvecPilote(const std::string &tty)
+{
+    struct stat etat;
+    return ::stat((tty + "/device/driver").c_str(), &etat) == 0;
+}
+
+// The folder of the tty majeur:mineur, or "": <racine>/dev/char/M:m leads to the device's
+// folder whatever its class; only a folder that class/tty lists under its own name is a tty.
+std::string DossierTty(const std::string &racineSysfs, unsigned majeur, unsigned mineur)
+{
+    const std::string dossier = Canonique(racineSysfs + "/dev/char/" + std::to_string(majeur) +
+                                          ":" + std::to_string(mineur));
+    const auto barre = dossier.rfind('/');
+    if (dossier.empty() || barre == std::string::npos || barre + 1 == dossier.size())
+        return {};
+    const std::string inscrit = Canonique(racineSysfs + "/class/tty/" + dossier.substr(barre + 1));
+    return !inscrit.empty() && inscrit == dossier ? dossier : std::string();
+}
+
 } // namespace
 
 bool TtyAvecAppareil(const std::string &tty)
 {
     // Virtual terminals, the console and the pseudo-terminal multiplexer have no driver behind
     // them.
-    struct stat etat;
-    return ::stat((tty + "/device/driver").c_str(), &etat) == 0 && !UartInconnu(tty);
+    return AvecPilote(tty) && !UartInconnu(tty);
 }
 
 bool PortSerieDuNumero(const std::string &racineSysfs, unsigned majeur, unsigned mineur)
 {
-    // <racine>/dev/char/M:m leads to the device's folder whatever its class; only a folder
-    // that class/tty lists under its own name is a tty.
-    const std::string dossier = Canonique(racineSysfs + "/dev/char/" + std::to_string(majeur) +
-                                          ":" + std::to_string(mineur));
-    const auto barre = dossier.rfind('/');
-    if (dossier.empty() || barre == std::string::npos || barre + 1 == dossier.size())
-        return false;
-    const std::string inscrit = Canonique(racineSysfs + "/class/tty/" + dossier.substr(barre + 1));
-    return !inscrit.empty() && inscrit == dossier && TtyAvecAppareil(dossier);
+    const std::string dossier = DossierTty(racineSysfs, majeur, mineur);
+    return !dossier.empty() && TtyAvecAppareil(dossier);
+}
+
+bool PlaceSansUartDuNumero(const std::string &racineSysfs, unsigned majeur, unsigned mineur)
+{
+    const std::string dossier = DossierTty(racineSysfs, majeur, mineur);
+    return !dossier.empty() && AvecPilote(dossier) && UartInconnu(dossier);
 }

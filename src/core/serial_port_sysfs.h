@@ -12,3 +12,7 @@ bool TtyAvecAppareil(const std::string &tty);
 // True when the character device majeur:mineur is one of the ttys of <racineSysfs>/class/tty
 // that TtyAvecAppareil accepts.
 bool PortSerieDuNumero(const std::string &racineSysfs, unsigned majeur, unsigned mineur);
+
+// True when majeur:mineur is a tty of <racineSysfs>/class/tty with a driver behind it but no
+// UART that the kernel found there: a placeholder such as serial8250's ttyS2 on most machines.
+bool PlaceSansUartDuNumero(const std::string &racineSysfs, unsigned majeur, unsigned mineur);

@@ -82,6 +82,21 @@ bool SortieVidee(int fd, std::int32_t vitesse, Horloge::time_point echeance)
     }
 }
 
+// Errors by which a terminal tells that its device or the far end went away, rather than that
+// the line is merely full or silent.
+bool ErreurDePerte(int code)
+{
+    return code == EIO || code == ENXIO || code == ENODEV;
+}
+
+// Whether the line hung up: a removed device's terminal, and a pseudo-terminal whose far end
+// closed, report it whatever is asked.
+bool Raccrochee(int fd, int attente = 0)
+{
+    pollfd p{fd, 0, 0};
+    return poll(&p, 1, attente) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 std::optional<tcflag_t> TailleCaractere(std::uint8_t bits)
 {
     switch (bits) {
@@ -165,6 +180,10 @@ struct PortSerie::Connexion {
     std::uint8_t etat = PortOk;
     // A write failed since the open: bytes may be stuck in the device's queue.
     bool ecritureEchouee = false;
+    RefusPort refus;
+    bool perdu = false;
+    // When every byte written since the open will have had its time on the wire.
+    Horloge::time_point finEnvoi{};
 };
 
 PortSerie::PortSerie() : connexion_(std::make_unique<Connexion>()) {}
@@ -185,15 +204,20 @@ std::uint8_t PortSerie::OuvrirPort(const char *nom, std::int32_t vitesse, std::u
     // A caller that forgot to close would otherwise leave the previous port held for good.
     FermerPort();
     connexion_->etat = PortOk;
+    connexion_->refus = {};
+    connexion_->perdu = false;
+    connexion_->finEnvoi = {};
     // Only a serial port or a pseudo-terminal is opened, and only once it is known to be one.
     // Non-blocking: the open must not wait for a carrier, and reads must never wait at all.
     // Closed on exec: a program the tool starts must not inherit the held port.
-    const int fd = OuvrirPortSerie(nom);
+    const int fd = OuvrirPortSerie(nom, "/sys", &connexion_->refus);
     if (fd < 0)
         return connexion_->etat = PortAbsent;
     // Holding the port as Windows does: the lock keeps out every program that locks as we do
     // (root included), TIOCEXCL every later open but root's.
-    if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool terminal = isatty(fd);
+    if (!terminal || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        connexion_->refus = {terminal ? MotifRefus::Occupe : MotifRefus::PasUnPortSerie, 0};
         close(fd);
         return connexion_->etat = PortAbsent;
     }
@@ -229,9 +253,10 @@ std::uint8_t PortSerie::EcrirePort(const void *octets, std::int32_t nombre)
     // The whole write, waits for room and for the queue to empty included, has the bytes' time
     // on the wire at the line's rate and a margin; a line that takes longer has stopped.
     const std::int32_t vitesse = VitesseDeLaLigne(connexion_->fd);
-    const auto echeance = Horloge::now() +
-                          DureeSurLaLigne(static_cast<std::uint64_t>(nombre), vitesse) +
-                          MargeEcriture;
+    const auto maintenant = Horloge::now();
+    const auto surLaLigne = DureeSurLaLigne(static_cast<std::uint64_t>(nombre), vitesse);
+    const auto echeance = maintenant + surLaLigne + MargeEcriture;
+    connexion_->finEnvoi = std::max(connexion_->finEnvoi, maintenant) + surLaLigne;
 
     // A terminal may take fewer bytes than offered, or none while its queue is full: wait for
     // room, but not forever. A device that went away answers EIO or a hang-up.
@@ -246,10 +271,13 @@ std::uint8_t PortSerie::EcrirePort(const void *octets, std::int32_t nombre)
         }
         if (n < 0 && errno == EINTR)
             continue;
+        const int code = n < 0 ? errno : 0;
         pollfd attente{connexion_->fd, POLLOUT, 0};
-        if (n < 0 && errno == EAGAIN && poll(&attente, 1, MillisecondesAvant(echeance)) == 1 &&
+        if (n < 0 && code == EAGAIN && poll(&attente, 1, MillisecondesAvant(echeance)) == 1 &&
             attente.revents == POLLOUT)
             continue;
+        connexion_->perdu = connexion_->perdu || ErreurDePerte(code) ||
+                            (attente.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
         connexion_->ecritureEchouee = true;
         return connexion_->etat = PortEcritureEchouee;
     }
@@ -272,6 +300,7 @@ std::uint8_t PortSerie::LirePort(void *tampon, std::uint32_t maximum, std::int32
     int enAttente = 0;
     ssize_t lus = 0;
     if (ioctl(connexion_->fd, FIONREAD, &enAttente) != 0) {
+        connexion_->perdu = connexion_->perdu || ErreurDePerte(errno);
         connexion_->etat = PortLectureEchouee;
     } else {
         const auto aLire = std::min<std::uint32_t>(static_cast<std::uint32_t>(enAttente), maximum);
@@ -279,11 +308,43 @@ std::uint8_t PortSerie::LirePort(void *tampon, std::uint32_t maximum, std::int32
             lus = read(connexion_->fd, tampon, aLire);
         if (lus < 0) {
             lus = 0;
+            connexion_->perdu = connexion_->perdu || ErreurDePerte(errno);
+            connexion_->etat = PortLectureEchouee;
+        } else if (aLire == 0 && Raccrochee(connexion_->fd)) {
+            // What came before the hang-up is still read; only an empty line that hung up is
+            // lost.
+            connexion_->perdu = true;
             connexion_->etat = PortLectureEchouee;
         }
     }
     *recus = static_cast<std::int32_t>(lus);
     return connexion_->etat;
+}
+
+std::uint8_t PortSerie::AttendreEnvoi()
+{
+    if (connexion_->fd < 0)
+        return connexion_->etat = PortAbsent;
+    connexion_->etat = PortOk;
+    // A pseudo-terminal reports an empty queue at once, its bytes waiting on the far side: a
+    // far end that goes away while they should still be on the wire is seen here.
+    for (;;) {
+        const int reste = MillisecondesAvant(connexion_->finEnvoi);
+        if (Raccrochee(connexion_->fd, reste)) {
+            connexion_->perdu = true;
+            break;
+        }
+        if (reste == 0 || Horloge::now() >= connexion_->finEnvoi)
+            break;
+    }
+    if (!connexion_->perdu &&
+        SortieVidee(connexion_->fd, VitesseDeLaLigne(connexion_->fd),
+                    Horloge::now() + MargeEcriture) &&
+        !Raccrochee(connexion_->fd))
+        return connexion_->etat;
+    connexion_->perdu = true;
+    connexion_->ecritureEchouee = true;
+    return connexion_->etat = PortEcritureEchouee;
 }
 
 void PortSerie::FermerPort()
@@ -303,4 +364,14 @@ void PortSerie::FermerPort()
 std::uint8_t PortSerie::EtatPort() const
 {
     return connexion_->etat;
+}
+
+RefusPort PortSerie::Refus() const
+{
+    return connexion_->refus;
+}
+
+bool PortSerie::Perdu() const
+{
+    return connexion_->perdu;
 }

@@ -87,6 +87,47 @@ bool SortieVidee(HANDLE poignee, DWORD vitesse)
     return true;
 }
 
+// Errors by which the driver tells that the device went away (unplugged, its driver stopped),
+// rather than that the line is merely full or silent. An abort is also the end of a transfer
+// after a line error: it counts only when the driver then no longer answers at all.
+bool ErreurDePerte(DWORD code, HANDLE poignee)
+{
+    switch (code) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_BAD_COMMAND:
+    case ERROR_DEVICE_REMOVED:
+    // Wine's answer, from the pseudo-terminal it maps the port to, once the far end closed.
+    case ERROR_NOT_READY:
+    case ERROR_GEN_FAILURE:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_FILE_NOT_FOUND:
+        return true;
+    case ERROR_OPERATION_ABORTED: {
+        DWORD erreurs = 0;
+        return !ClearCommError(poignee, &erreurs, nullptr);
+    }
+    default:
+        return false;
+    }
+}
+
+// Why CreateFile found no port: a port that another program holds is refused access.
+RefusPort RefusOuverture(DWORD code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return {MotifRefus::Inexistant, 0};
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return {MotifRefus::Occupe, 0};
+    case ERROR_INVALID_NAME:
+        return {MotifRefus::PasUnPortSerie, 0};
+    default:
+        return {MotifRefus::Autre, static_cast<int>(code)};
+    }
+}
+
 } // namespace
 
 struct PortSerie::Connexion {
@@ -97,6 +138,10 @@ struct PortSerie::Connexion {
     bool ecritureEchouee = false;
     // No write yet since the open: a line error left from before must be cleared first.
     bool premiereEcriture = true;
+    RefusPort refus;
+    bool perdu = false;
+    // When every byte written since the open will have had its time on the wire.
+    std::chrono::steady_clock::time_point finEnvoi{};
 };
 
 PortSerie::PortSerie() : connexion_(std::make_unique<Connexion>()) {}
@@ -117,21 +162,29 @@ std::uint8_t PortSerie::OuvrirPort(const char *nom, std::int32_t vitesse, std::u
     // A caller that forgot to close would otherwise leave the previous port held for good.
     FermerPort();
     connexion_->etat = PortOk;
-    if (!NomPortAdmis(nom))
+    connexion_->refus = {};
+    connexion_->perdu = false;
+    connexion_->finEnvoi = {};
+    if (!NomPortAdmis(nom)) {
+        connexion_->refus = {MotifRefus::PasUnPortSerie, 0};
         return connexion_->etat = PortAbsent;
+    }
 
     // The device path is built to the name's length, so COM10 to COM255 open too.
     const std::string chemin = std::string("\\\\.\\") + nom;
     const HANDLE poignee =
         CreateFileA(chemin.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                     FILE_FLAG_WRITE_THROUGH | FILE_FLAG_NO_BUFFERING, nullptr);
-    if (poignee == INVALID_HANDLE_VALUE)
+    if (poignee == INVALID_HANDLE_VALUE) {
+        connexion_->refus = RefusOuverture(GetLastError());
         return connexion_->etat = PortAbsent;
+    }
     // "\\.\" reaches any device, a named pipe or a disk as well: only one that answers as a
     // serial port is held.
     DCB actuels{};
     actuels.DCBlength = sizeof(DCB);
     if (!GetCommState(poignee, &actuels)) {
+        connexion_->refus = {MotifRefus::PasUnPortSerie, 0};
         CloseHandle(poignee);
         return connexion_->etat = PortAbsent;
     }
@@ -178,8 +231,15 @@ std::uint8_t PortSerie::EcrirePort(const void *octets, std::int32_t nombre)
     // A write the driver ended at its timeout succeeds with fewer bytes written.
     DWORD ecrits = 0;
     BornerEcriture(connexion_->poignee, connexion_->vitesse, nombre);
-    if (!WriteFile(connexion_->poignee, octets, static_cast<DWORD>(nombre), &ecrits, nullptr) ||
-        ecrits != static_cast<DWORD>(nombre)) {
+    const auto maintenant = std::chrono::steady_clock::now();
+    connexion_->finEnvoi = std::max(connexion_->finEnvoi, maintenant) +
+                           DureeSurLaLigne(static_cast<std::uint64_t>(nombre),
+                                           static_cast<std::int32_t>(connexion_->vitesse));
+    const bool ecrit =
+        WriteFile(connexion_->poignee, octets, static_cast<DWORD>(nombre), &ecrits, nullptr);
+    if (!ecrit)
+        connexion_->perdu = connexion_->perdu || ErreurDePerte(GetLastError(), connexion_->poignee);
+    if (!ecrit || ecrits != static_cast<DWORD>(nombre)) {
         connexion_->ecritureEchouee = true;
         connexion_->etat = PortEcritureEchouee;
     }
@@ -193,17 +253,52 @@ std::uint8_t PortSerie::LirePort(void *tampon, std::uint32_t maximum, std::int32
     connexion_->etat = PortOk;
 
     // Clears a line error that would otherwise end this read, and tells what is waiting.
+    // A driver whose device went away answers neither.
     DWORD erreurs = 0;
     COMSTAT file{};
-    ClearCommError(connexion_->poignee, &erreurs, &file);
+    if (!ClearCommError(connexion_->poignee, &erreurs, &file) &&
+        ErreurDePerte(GetLastError(), connexion_->poignee)) {
+        connexion_->perdu = true;
+        *recus = 0;
+        return connexion_->etat = PortLectureEchouee;
+    }
 
     // Asking for no more than is waiting is what makes the read return at once.
     const DWORD aLire = std::min<DWORD>(file.cbInQue, maximum);
     DWORD lus = 0;
-    if (aLire > 0 && !ReadFile(connexion_->poignee, tampon, aLire, &lus, nullptr))
+    if (aLire > 0 && !ReadFile(connexion_->poignee, tampon, aLire, &lus, nullptr)) {
+        connexion_->perdu = connexion_->perdu || ErreurDePerte(GetLastError(), connexion_->poignee);
         connexion_->etat = PortLectureEchouee;
+    }
     *recus = static_cast<std::int32_t>(lus);
     return connexion_->etat;
+}
+
+std::uint8_t PortSerie::AttendreEnvoi()
+{
+    if (connexion_->poignee == nullptr)
+        return connexion_->etat = PortAbsent;
+    connexion_->etat = PortOk;
+    // The driver's queue (cbOutQue) is looked at once the bytes should be out; a driver that no
+    // longer answers meanwhile has lost its device.
+    DWORD erreurs = 0;
+    while (std::chrono::steady_clock::now() < connexion_->finEnvoi) {
+        if (!ClearCommError(connexion_->poignee, &erreurs, nullptr) &&
+            ErreurDePerte(GetLastError(), connexion_->poignee)) {
+            connexion_->perdu = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            std::chrono::milliseconds(10),
+            connexion_->finEnvoi - std::chrono::steady_clock::now()));
+    }
+    if (!connexion_->perdu && SortieVidee(connexion_->poignee, connexion_->vitesse) &&
+        (ClearCommError(connexion_->poignee, &erreurs, nullptr) ||
+         !ErreurDePerte(GetLastError(), connexion_->poignee)))
+        return connexion_->etat;
+    connexion_->perdu = true;
+    connexion_->ecritureEchouee = true;
+    return connexion_->etat = PortEcritureEchouee;
 }
 
 void PortSerie::FermerPort()
@@ -222,4 +317,14 @@ void PortSerie::FermerPort()
 std::uint8_t PortSerie::EtatPort() const
 {
     return connexion_->etat;
+}
+
+RefusPort PortSerie::Refus() const
+{
+    return connexion_->refus;
+}
+
+bool PortSerie::Perdu() const
+{
+    return connexion_->perdu;
 }

@@ -95,16 +95,13 @@ TForm1::TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWi
       Timer1(new QTimer(this))
 {
     setupUi(this);
+    ComboBoxPort->fixerSources(environnement_.ports);
     move(14, 26);
     // Filled here rather than at the activation: an exchange started before the first
     // activation shows its outcome in them, while the activation waits for its end.
     EditsPwm = {EditPwm0, EditPwm1, EditPwm2, EditPwm3, EditPwm4,
                 EditPwm5, EditPwm6, EditPwm7, EditPwm8};
     UpDownsPwm = {UpDown1, UpDown2, UpDown3, UpDown4, UpDown5, UpDown6, UpDown7, UpDown8, UpDown9};
-    // In the free space between the operations and the file buttons.
-    avancement_ = new AvancementEchange(this);
-    avancement_->setGeometry(8, 272, 153, 76);
-    echange_ = new EchangeEnCours(this, avancement_, environnement_.dureeReelle);
     // The designed widths were measured for MS Sans Serif and the system's own check marks;
     // a caption drawn otherwise gets the width it needs rather than being cut.
     for (QWidget *legende : findChildren<QWidget *>()) {
@@ -113,6 +110,11 @@ TForm1::TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWi
             legende->resize(std::max(legende->width(), legende->sizeHint().width()),
                             legende->height());
     }
+    // In the free space between the operations and the file buttons; hidden, and laid out
+    // when first shown.
+    avancement_ = new AvancementEchange(this);
+    avancement_->setGeometry(8, 272, 153, 76);
+    echange_ = new EchangeEnCours(this, avancement_, environnement_.dureeReelle);
     new TailleFenetre(this, Chart1);
     ComboBoxPort->setEditText(PortParDefaut);
     // Undoing puts the table back on screen, as an edit does, and sends nothing.
@@ -299,7 +301,7 @@ void TForm1::ButtonLectureClick()
     const echanges::ResultatLecture lue =
         echange_->executer(QString::fromUtf8(textes::TitreLecture), echanges::DureeLecture,
                            Lecture(Options.journal.get()), NomPort, TablePwm);
-    const bool abouti = !Signaler(echecs::DeLIssue(lue.issue));
+    const bool abouti = !Signaler(echecs::DeLIssue(lue.issue, lue.refus));
     TablePwm = lue.table;
     tableControleur_.lue(lue.valeursLues, TablePwm);
     PointSelectionne = -1;
@@ -324,7 +326,7 @@ void TForm1::ButtonVerificationClick()
                            Lecture(Options.journal.get()), NomPort, TablePwm);
     tableControleur_.lue(lue.valeursLues, lue.table);
     MontrerControleur();
-    if (Signaler(echecs::DeLIssue(lue.issue)))
+    if (Signaler(echecs::DeLIssue(lue.issue, lue.refus)))
         return;
     Signaler(echecs::DeLaLecture(lue, textes::ResteInchange(lue.valeursLues)));
     if (lue.valeursLues > 0)

@@ -242,7 +242,7 @@ TEST(LigneCommande, TheHelpTellsEveryCommandAndEveryExitCode)
           "linearisation --port NOM oui|non", "Une lecture dure 6 s", "une écriture 2 s",
           "--journal FICHIER"})
         EXPECT_NE(aide.find(mot), std::string::npos) << mot;
-    for (int code = codes::Succes; code <= codes::CommandesNonPrises; ++code)
+    for (int code = codes::Succes; code <= codes::PortPerdu; ++code)
         EXPECT_NE(aide.find("\n    " + std::to_string(code) + "  "), std::string::npos) << code;
     for (const int code : {codes::Interrompu, codes::Arrete})
         EXPECT_NE(aide.find("\n  " + std::to_string(code) + "  "), std::string::npos) << code;

@@ -1,5 +1,6 @@
 // The commands, run through the program's library against the simulated controller, with a wait
 // that stands for the 2000 ms ones: it gives the controller a moment only.
+#include "LecteurJson.h"
 #include "Simulateur.h"
 #include "TestAvecDossier.h"
 #include "commands.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -137,7 +139,14 @@ struct Cas {
 };
 
 const std::string Muet = "veldrapwm-cli : VELDRA ne répond pas (<port>)\n";
-const std::string PortFerme = "veldrapwm-cli : Impossible d'ouvrir le port COM (<port>)\n";
+const std::string PortFerme =
+    "veldrapwm-cli : Impossible d'ouvrir le port COM (<port>)\n"
+    "Ce port n'existe pas : vérifiez son nom, et que l'adaptateur est branché\n";
+const std::string Perdu = "veldrapwm-cli : Connexion au port perdue (<port>)\n"
+                          "Vérifiez le câble et l'adaptateur : qu'ils soient bien branchés, et "
+                          "l'adaptateur reconnu par le système\n";
+const std::string NomRefuse = "veldrapwm-cli : Impossible d'ouvrir le port COM (<port>)\n"
+                              "Ce nom ne désigne pas un port série\n";
 
 // Without -o, the nine values on one line, PWM0 first.
 TEST_F(Commandes, LireReadsAsLectureVdAndPrintsTheValuesOnOneLine)
@@ -191,9 +200,9 @@ TEST_F(Commandes, LireReadsAsLectureVdAndPrintsTheValuesOnOneLine)
         {"hangs up after the probe",
          {"--hangup-after-probe"},
          true,
-         codes::ReponseIncomplete,
+         codes::PortPerdu,
          "",
-         incomplete + "Aucune valeur lue sur 9" + nonEnregistree,
+         Perdu,
          {"<23 06>", "<hangup>"}},
         {"line stalled after the probe",
          {"--stall-after", "2"},
@@ -322,10 +331,17 @@ TEST_F(Commandes, EcrireSendsTheFileAsEcritureVd)
         {"hangs up after the probe",
          {"--hangup-after-probe"},
          true,
-         codes::CommandesNonPrises,
+         codes::PortPerdu,
          "",
-         interrompue,
+         Perdu,
          {"<06>", "<hangup>"}},
+        {"hangs up mid-table",
+         {"--hangup-after", "14"},
+         true,
+         codes::PortPerdu,
+         "",
+         Perdu,
+         {"<06>", "#:ZP 0 1#", "<hangup>"}},
         {"line stalled after the probe",
          {"--stall-after", "1"},
          true,
@@ -520,28 +536,145 @@ TEST_F(Commandes, ACommandThatTheLineDoesNotTakeOrWhosePortFailsIsTold)
 // anything is opened.
 TEST_F(Commandes, APortNameThatTheWindowRefusesIsRefused)
 {
-    for (const std::string nom : {"", "../pts/0", "/dev/ttyS0", "C:\\COM1", "tty"}) {
+    for (const std::string nom : {"", "../pts/0", "/dev/ttyS0", "C:\\COM1"}) {
         SCOPED_TRACE(nom);
         const Execution execution = Lancer(Pour(Commande::Lire, nom));
         EXPECT_EQ(execution.code, codes::PortFerme);
-        EXPECT_EQ(execution.erreurs, AvecPort(PortFerme, nom));
+        EXPECT_EQ(execution.erreurs, AvecPort(NomRefuse, nom));
     }
+    // The terminal the program writes to is no serial port on Linux; Windows has no such name.
+    const Execution execution = Lancer(Pour(Commande::Lire, "tty"));
+    EXPECT_EQ(execution.code, codes::PortFerme);
+#ifdef _WIN32
+    EXPECT_EQ(execution.erreurs, AvecPort(PortFerme, "tty"));
+#else
+    EXPECT_EQ(execution.erreurs, AvecPort(NomRefuse, "tty"));
+#endif
 }
 
 #ifdef _WIN32
+// The serial device map's ports, each with what SetupAPI tells of it where it tells anything.
 TEST_F(Commandes, PortsListsTheSerialDeviceMap)
 {
     std::string attendu;
+    std::string noms;
+    for (const PortDecrit &port : DecrirePorts()) {
+        const std::string description = Description(port);
+        attendu += port.nom + (description.empty() ? "" : "\t" + description) + "\n";
+    }
     for (const std::string &port : EnumererPorts())
-        attendu += port + "\n";
+        noms += port + "\n";
     const Execution execution = Lancer(Pour(Commande::Ports));
     EXPECT_EQ(execution.code, codes::Succes);
     EXPECT_EQ(execution.sortie, attendu);
+    std::string premiereColonne;
+    for (std::istringstream lignes(execution.sortie); std::getline(lignes, attendu);)
+        premiereColonne += attendu.substr(0, attendu.find('\t')) + "\n";
+    EXPECT_EQ(premiereColonne, noms);
 }
 #else
 class PortsDeLaMachine : public ArbreSysfs
 {
+protected:
+    Execution Lancer(const Demande &demande)
+    {
+        std::ostringstream sortie;
+        std::ostringstream erreurs;
+        std::istringstream entree;
+        Avancement avancement(
+            nullptr, [](std::chrono::milliseconds) { std::this_thread::sleep_for(200ms); });
+        Environnement environnement{sortie,   erreurs,  entree, avancement,
+                                    Decembre, Racine(), {},     DossierParId()};
+        Execution execution;
+        execution.code = Executer(demande, environnement);
+        execution.sortie = sortie.str();
+        execution.erreurs = erreurs.str();
+        return execution;
+    }
 };
+
+// Beside each name, after a tab, what the system knows of the port; the name stays the first
+// column, alone where nothing is known. --json gives each part under its key.
+TEST_F(PortsDeLaMachine, PortsTellsWhatEachPortIsAfterItsName)
+{
+    AjouterTty("ttyS0", "serial8250", 4);
+    AjouterAdaptateurUsb("ttyUSB0", "ftdi_sio", "FTDI", "FT232R USB UART", "A1B2C3D4");
+    AjouterNomStable("usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0", "ttyUSB0");
+    AjouterAdaptateurUsb("ttyACM0", "cdc_acm", "Pi\x1b[2J", "Pico", "");
+
+    const Execution execution = Lancer(Pour(Commande::Ports));
+    EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(execution.sortie, "ttyACM0\tPi\\x1b[2J Pico\n"
+                                "ttyS0\n"
+                                "ttyUSB0\tFTDI FT232R USB UART, n° A1B2C3D4, "
+                                "serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0\n");
+    EXPECT_EQ(execution.erreurs, "");
+
+    Demande json = Pour(Commande::Ports);
+    json.json = true;
+    std::vector<ValeurJson> objets;
+    std::istringstream lignes(Lancer(json).sortie);
+    for (std::string ligne; std::getline(lignes, ligne);) {
+        const auto objet = LecteurJson::Lire(ligne);
+        ASSERT_TRUE(objet) << ligne;
+        objets.push_back(*objet);
+    }
+    ASSERT_EQ(objets.size(), 3u);
+    EXPECT_EQ(objets[0]["produit"].Texte(), "Pico");
+    EXPECT_FALSE(objets[0].Contient("numero_serie"));
+    EXPECT_EQ(objets[1]["port"].Texte(), "ttyS0");
+    EXPECT_FALSE(objets[1].Contient("fabricant"));
+    EXPECT_EQ(objets[2]["fabricant"].Texte(), "FTDI");
+    EXPECT_EQ(objets[2]["produit"].Texte(), "FT232R USB UART");
+    EXPECT_EQ(objets[2]["numero_serie"].Texte(), "A1B2C3D4");
+    EXPECT_EQ(objets[2]["nom_stable"].Texte(),
+              "serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0");
+}
+
+// --port usb:NUMERO: the port whose adapter has that serial number, found before anything is
+// opened; none, or several, is a port that did not open, and nothing is sent.
+TEST_F(PortsDeLaMachine, AUsbSerialNumberNamesItsAdaptersPort)
+{
+    if (Simulateur::Programme() == nullptr)
+        GTEST_SKIP() << "no simulated controller here";
+    Simulateur sim({"--table", "5 15 25 35 45 55 65 75 85"});
+    std::string dansSysfs = sim.port;
+    std::replace(dansSysfs.begin(), dansSysfs.end(), '/', '!');
+    AjouterAdaptateurUsb(dansSysfs, "ftdi_sio", "FTDI", "FT232R USB UART", "A1B2C3D4");
+    AjouterAdaptateurUsb("ttyUSB1", "ftdi_sio", "FTDI", "FT232R USB UART", "DOUBLE");
+    AjouterAdaptateurUsb("ttyUSB2", "ftdi_sio", "FTDI", "FT232R USB UART", "DOUBLE");
+
+    Execution execution = Lancer(Pour(Commande::Lire, "usb:A1B2C3D4"));
+    EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(execution.sortie, "5 15 25 35 45 55 65 75 85\n");
+    EXPECT_EQ(sim.JournalDe(2), (std::vector<std::string>{"<23 06>", "#:ZPG#"}));
+
+    struct Cas {
+        const char *nom;
+        std::string port;
+        std::string erreurs;
+    };
+    const std::vector<Cas> cas{
+        {"no adapter with that number", "usb:A1B2C3D5",
+         "veldrapwm-cli : Impossible d'ouvrir le port COM (usb:A1B2C3D5)\nAucun adaptateur USB "
+         "de numéro de série A1B2C3D5 n'est branché (veldrapwm-cli ports donne ceux des "
+         "ports)\n"},
+        {"two adapters with that number", "usb:DOUBLE",
+         "veldrapwm-cli : Impossible d'ouvrir le port COM (usb:DOUBLE)\nPlusieurs ports ont un "
+         "adaptateur de numéro de série DOUBLE : ttyUSB1 ttyUSB2 : nommez le port\n"},
+        {"an empty number", "usb:",
+         "veldrapwm-cli : Impossible d'ouvrir le port COM (usb:)\nAucun adaptateur USB de "
+         "numéro de série  n'est branché (veldrapwm-cli ports donne ceux des ports)\n"},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        execution = Lancer(Pour(Commande::Lire, c.port));
+        EXPECT_EQ(execution.code, codes::PortFerme);
+        EXPECT_EQ(execution.sortie, "");
+        EXPECT_EQ(execution.erreurs, c.erreurs);
+    }
+    EXPECT_EQ(sim.Journal().size(), 2u);
+}
 
 // The ports that the window's list offers, one a line, in its order.
 TEST_F(PortsDeLaMachine, PortsListsWhatTheWindowsListOffers)
@@ -555,7 +688,8 @@ TEST_F(PortsDeLaMachine, PortsListsWhatTheWindowsListOffers)
     std::ostringstream erreurs;
     std::istringstream entree;
     Avancement avancement(nullptr, [](std::chrono::milliseconds) {});
-    Environnement environnement{sortie, erreurs, entree, avancement, Decembre, Racine(), {}};
+    Environnement environnement{sortie,   erreurs,  entree, avancement,
+                                Decembre, Racine(), {},     DossierParId()};
     EXPECT_EQ(Executer(Pour(Commande::Ports), environnement), codes::Succes);
     std::string attendu;
     for (const std::string &port : EnumererPorts(Racine()))

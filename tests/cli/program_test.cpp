@@ -85,11 +85,14 @@ protected:
             GTEST_SKIP() << "no simulated controller here: scripts/test-windows.sh gives it";
     }
 
-    // Runs the program with `arguments`, `entree` as its standard input, within a minute.
-    Execution Lancer(const std::vector<std::string> &arguments, const std::string &entree = {});
+    // Runs the program with `arguments`, `entree` as its standard input, within a minute: the
+    // build whose waits are a twentieth of the program's, or `programme`.
+    Execution Lancer(const std::vector<std::string> &arguments, const std::string &entree = {},
+                     const char *programme = VELDRA_CLI_COURT);
 #ifndef _WIN32
     // The same in two steps: started, then waited for.
-    pid_t Demarrer(const std::vector<std::string> &arguments, const std::string &entree = {});
+    pid_t Demarrer(const std::vector<std::string> &arguments, const std::string &entree = {},
+                   const char *programme = VELDRA_CLI_COURT);
     Execution Attendre(pid_t pid);
 #endif
 };
@@ -97,9 +100,9 @@ protected:
 #ifdef _WIN32
 
 // The program built beside the tests: under Wine its Linux path is on the drive Z:.
-std::string CheminDuProgramme()
+std::string CheminDuProgramme(const char *programme)
 {
-    std::string chemin = VELDRA_CLI;
+    std::string chemin = programme;
     if (chemin.starts_with('/'))
         chemin = "Z:" + chemin;
     for (char &c : chemin)
@@ -126,7 +129,8 @@ std::string Cite(const std::string &argument)
     return cite + "\"";
 }
 
-Execution Programme::Lancer(const std::vector<std::string> &arguments, const std::string &entree)
+Execution Programme::Lancer(const std::vector<std::string> &arguments, const std::string &entree,
+                            const char *programme)
 {
     const std::string fichierEntree = Chemin("entree");
     std::ofstream(fichierEntree, std::ios::binary) << entree;
@@ -138,7 +142,7 @@ Execution Programme::Lancer(const std::vector<std::string> &arguments, const std
     HANDLE flux[3] = {ouvrir(fichierEntree, GENERIC_READ, OPEN_EXISTING),
                       ouvrir(Chemin("sortie"), GENERIC_WRITE, CREATE_ALWAYS),
                       ouvrir(Chemin("erreurs"), GENERIC_WRITE, CREATE_ALWAYS)};
-    std::string ligne = Cite(CheminDuProgramme());
+    std::string ligne = Cite(CheminDuProgramme(programme));
     for (const std::string &argument : arguments)
         ligne += " " + Cite(argument);
     STARTUPINFOA demarrage{};
@@ -173,11 +177,12 @@ Execution Programme::Lancer(const std::vector<std::string> &arguments, const std
 
 #else
 
-pid_t Programme::Demarrer(const std::vector<std::string> &arguments, const std::string &entree)
+pid_t Programme::Demarrer(const std::vector<std::string> &arguments, const std::string &entree,
+                          const char *programme)
 {
     const std::string fichierEntree = Chemin("entree");
     std::ofstream(fichierEntree, std::ios::binary) << entree;
-    std::vector<std::string> texte{VELDRA_CLI};
+    std::vector<std::string> texte{programme};
     texte.insert(texte.end(), arguments.begin(), arguments.end());
     std::vector<char *> argv;
     for (std::string &argument : texte)
@@ -201,7 +206,7 @@ pid_t Programme::Demarrer(const std::vector<std::string> &arguments, const std::
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, Chemin("erreurs").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    const int erreur = posix_spawn(&pid, VELDRA_CLI, &actions, nullptr, argv.data(), env.data());
+    const int erreur = posix_spawn(&pid, programme, &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (erreur != 0) {
         ADD_FAILURE() << "posix_spawn: " << erreur;
@@ -210,9 +215,10 @@ pid_t Programme::Demarrer(const std::vector<std::string> &arguments, const std::
     return pid;
 }
 
-Execution Programme::Lancer(const std::vector<std::string> &arguments, const std::string &entree)
+Execution Programme::Lancer(const std::vector<std::string> &arguments, const std::string &entree,
+                            const char *programme)
 {
-    return Attendre(Demarrer(arguments, entree));
+    return Attendre(Demarrer(arguments, entree, programme));
 }
 
 Execution Programme::Attendre(pid_t pid)
@@ -288,7 +294,8 @@ TEST_F(Programme, ARefusedPortNameIsAPortThatDidNotOpen)
     const Execution execution = Lancer({"linearisation", "--port", "../ttyS0", "oui"});
     EXPECT_EQ(execution.code, codes::PortFerme);
     EXPECT_EQ(execution.erreurs,
-              Lignes("veldrapwm-cli : Impossible d'ouvrir le port COM (../ttyS0)\n"));
+              Lignes("veldrapwm-cli : Impossible d'ouvrir le port COM (../ttyS0)\n"
+                     "Ce nom ne désigne pas un port série\n"));
 }
 
 TEST_F(Programme, PortsPrintsTheMachinesPortsOneALine)
@@ -313,14 +320,11 @@ TEST_F(Programme, LireThenEcrireOfTheSameFileLeavesTheTableAsItWasAndVerifierSuc
     Simulateur sim({"--table", table.str()});
 
     const std::time_t debut = std::time(nullptr);
-    const auto avantLecture = Horloge::now();
     Execution execution = Lancer({"lire", "--port", sim.port, "-o", Chemin("sauvegarde")});
-    const auto dureeLecture = Horloge::now() - avantLecture;
     EXPECT_EQ(execution.code, codes::Succes);
     EXPECT_EQ(execution.sortie, "");
     EXPECT_EQ(execution.erreurs, Lignes("veldrapwm-cli : Table enregistrée dans le fichier " +
                                         Chemin("sauvegarde.txt") + "\n"));
-    EXPECT_GE(dureeLecture, 6s);
     const std::string octets = Contenu(Chemin("sauvegarde.txt"));
     EXPECT_EQ(octets, FichierEntre(TableDeDepart, debut, std::time(nullptr), octets));
     EXPECT_EQ(sim.JournalDe(2), Lecture);
@@ -332,18 +336,35 @@ TEST_F(Programme, LireThenEcrireOfTheSameFileLeavesTheTableAsItWasAndVerifierSuc
     journal.insert(journal.end(), EcritureDeLaTable.begin(), EcritureDeLaTable.end());
     EXPECT_EQ(sim.JournalDe(journal.size()), journal);
 
-    const auto avantVerification = Horloge::now();
     execution = Lancer({"verifier", "--port", sim.port, Chemin("sauvegarde.txt")});
-    const auto dureeVerification = Horloge::now() - avantVerification;
     EXPECT_EQ(execution.code, codes::Succes);
     EXPECT_EQ(execution.sortie + execution.erreurs, "");
-    EXPECT_GE(dureeVerification, 6s);
     journal.insert(journal.end(), Lecture.begin(), Lecture.end());
     EXPECT_EQ(sim.JournalDe(journal.size()), journal);
-    RecordProperty(
-        "verifier_ms",
-        std::to_string(
-            std::chrono::duration_cast<std::chrono::milliseconds>(dureeVerification).count()));
+}
+
+// The program as shipped, with its real waits: one read and one write, each a test of its own
+// so that their waits overlap.
+TEST_F(Programme, TheShippedProgramReadsWithItsRealWaits)
+{
+    ExigerSimulateur();
+    Simulateur sim({"--table", "5 15 25 35 45 55 65 75 85"});
+    const Execution execution = Lancer({"lire", "--port", sim.port}, {}, VELDRA_CLI);
+    EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(execution.sortie, Lignes("5 15 25 35 45 55 65 75 85\n"));
+    EXPECT_EQ(execution.erreurs, "");
+    EXPECT_EQ(sim.JournalDe(2), Lecture);
+}
+
+TEST_F(Programme, TheShippedProgramWritesWithItsRealWaits)
+{
+    ExigerSimulateur();
+    Simulateur sim;
+    const Execution execution = Lancer({"ecrire", "--port", sim.port, "-"},
+                                       OctetsFichierTable(TableDeDepart, "x"), VELDRA_CLI);
+    EXPECT_EQ(execution.code, codes::Succes);
+    EXPECT_EQ(execution.sortie + execution.erreurs, "");
+    EXPECT_EQ(sim.JournalDe(EcritureDeLaTable.size()), EcritureDeLaTable);
 }
 
 TEST_F(Programme, LirePrintsTheValuesOnOneLineAndNoProgressToARedirectedError)
@@ -458,19 +479,56 @@ TEST_F(Programme, AShortTableReplyIsToldAndNoFileIsWritten)
 TEST_F(Programme, AWriteThatTheLineDoesNotTakeIsTold)
 {
     ExigerSimulateur();
-    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> fautes{
-        {{"--hangup-after-probe"}, {"<06>", "<hangup>"}},
-        {{"--stall-after", "1"}, {"<06>"}},
+    Simulateur sim({"--stall-after", "1"});
+    const Execution execution =
+        Lancer({"ecrire", "--port", sim.port, "-"}, OctetsFichierTable(TableDeDepart, "x"));
+    EXPECT_EQ(execution.code, codes::CommandesNonPrises);
+    EXPECT_EQ(execution.erreurs, Lignes("veldrapwm-cli : Écriture vers VELDRA interrompue\n9 "
+                                        "commandes sur 9 n'ont pas été envoyées\n"));
+    EXPECT_EQ(sim.JournalDe(1), std::vector<std::string>{"<06>"});
+}
+
+// The controller's line goes away: after the probe's answer, under the read's wait for the
+// table, in the middle of a write's nine entries. Exit code 8, and the cable and adapter to
+// check, never "VELDRA ne répond pas".
+TEST_F(Programme, ALineThatGoesAwayIsALostPort)
+{
+    ExigerSimulateur();
+    struct Cas {
+        const char *nom;
+        std::vector<std::string> options;
+        std::vector<std::string> commande;
+        std::vector<std::string> journal;
     };
-    for (const auto &[options, journal] : fautes) {
-        SCOPED_TRACE(options.front());
-        Simulateur sim(options);
-        const Execution execution =
-            Lancer({"ecrire", "--port", sim.port, "-"}, OctetsFichierTable(TableDeDepart, "x"));
-        EXPECT_EQ(execution.code, codes::CommandesNonPrises);
-        EXPECT_EQ(execution.erreurs, Lignes("veldrapwm-cli : Écriture vers VELDRA interrompue\n9 "
-                                            "commandes sur 9 n'ont pas été envoyées\n"));
-        EXPECT_EQ(sim.JournalDe(journal.size()), journal);
+    const std::vector<Cas> cas{
+        {"read, hang-up after the probe",
+         {"--hangup-after-probe"},
+         {"lire"},
+         {"<23 06>", "<hangup>"}},
+        {"read, hang-up after the read command's first byte",
+         {"--hangup-after", "3"},
+         {"lire"},
+         {"<23 06>", "<hangup>"}},
+        {"write, hang-up mid-table",
+         {"--hangup-after", "14"},
+         {"ecrire"},
+         {"<06>", "#:ZP 0 3#", "<hangup>"}},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        Simulateur sim(c.options);
+        std::vector<std::string> arguments = c.commande;
+        arguments.insert(arguments.end(), {"--port", sim.port});
+        if (c.commande.front() == "ecrire")
+            arguments.push_back("-");
+        const Execution execution = Lancer(arguments, OctetsFichierTable(TableDeDepart, "x"));
+        EXPECT_EQ(execution.code, codes::PortPerdu);
+        EXPECT_EQ(execution.sortie, "");
+        EXPECT_EQ(execution.erreurs,
+                  Lignes("veldrapwm-cli : Connexion au port perdue (" + sim.port +
+                         ")\nVérifiez le câble et l'adaptateur : qu'ils soient bien branchés, "
+                         "et l'adaptateur reconnu par le système\n"));
+        EXPECT_EQ(sim.JournalDe(c.journal.size()), c.journal);
     }
 }
 
@@ -622,7 +680,8 @@ TEST_F(Programme, ASignalDuringAnExchangeReleasesThePortAndLeavesNoFile)
         std::vector<std::string> arguments = c.commande;
         arguments.insert(arguments.begin() + 1,
                          {"--port", sim.port, "--journal", Chemin("journal.txt")});
-        const pid_t pid = Demarrer(arguments, OctetsFichierTable(TableDeDepart, "x"));
+        // The program's own waits: the signal comes during the probe's.
+        const pid_t pid = Demarrer(arguments, OctetsFichierTable(TableDeDepart, "x"), VELDRA_CLI);
         ASSERT_GT(pid, 0);
         // Once the probe has come, the program waits for its answer.
         const auto limite = Horloge::now() + 30s;

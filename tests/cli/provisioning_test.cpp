@@ -181,8 +181,10 @@ TEST_F(Provisionnement, LireOnSeveralPortsPrintsEachPortsValuesAfterItsName)
                                        second.port + " 0 10 20 40 60 110 160 200 255"};
     std::sort(attendues.begin(), attendues.end());
     EXPECT_EQ(lignes, attendues);
-    EXPECT_NE(execution.erreurs.find("veldrapwm-cli : Impossible d'ouvrir le port COM (absent)\n"
-                                     "veldrapwm-cli : absent : port impossible à ouvrir (4)\n"),
+    EXPECT_NE(execution.erreurs.find(
+                  "veldrapwm-cli : Impossible d'ouvrir le port COM (absent)\n"
+                  "Ce port n'existe pas : vérifiez son nom, et que l'adaptateur est branché\n"
+                  "veldrapwm-cli : absent : port impossible à ouvrir (4)\n"),
               std::string::npos)
         << execution.erreurs;
 }
@@ -350,7 +352,8 @@ TEST_F(Provisionnement, NamesAndFileLinesAreEchoedWithTheirControlCharactersEsca
     const Execution execution = Lancer(Sur(Commande::Lire, {nom, "absent"}, {}, true));
     EXPECT_EQ(execution.erreurs.find('\x1b'), std::string::npos);
     EXPECT_NE(
-        execution.erreurs.find("Impossible d'ouvrir le port COM (ttyUSB9\\x1b]0;pirate\\x07)\n"),
+        execution.erreurs.find("Impossible d'ouvrir le port COM (ttyUSB9\\x1b]0;pirate\\x07)\n"
+                               "Ce nom ne désigne pas un port série\n"),
         std::string::npos)
         << execution.erreurs;
     EXPECT_EQ(execution.ParPort().at(nom)["issue"].Texte(), "port_ferme");

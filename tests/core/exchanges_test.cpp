@@ -107,13 +107,6 @@ TEST_F(Echanges, ReadingTheTable)
          TableDeDepart,
          {"<23 06>", "#:ZPG#"},
          3},
-        {"hangs up after the probe",
-         {"--hangup-after-probe"},
-         Issue::Faite,
-         0,
-         TableDeDepart,
-         {"<23 06>", "<hangup>"},
-         3},
     };
     for (const auto &c : cas) {
         SCOPED_TRACE(c.nom);
@@ -188,6 +181,74 @@ TEST_F(Echanges, AWriteWhoseLineStopsTellsWhichCommandsWereTaken)
     EXPECT_EQ(ecrite.prises, (std::array<bool, 9>{}));
     EXPECT_EQ(ecrite.nonPrises(), 9);
 }
+
+// The far end goes away under the exchange: told as a lost line, not as a silent controller,
+// and the exchange ends at the step that sees it. The simulator hangs up once it has received
+// `apres` bytes (0: once the probe's answer was read).
+struct CasDePerte {
+    const char *nom;
+    bool ecriture;
+    int apres;
+    std::vector<std::string> journal;
+    // The waits made; a hang-up right after the probe's answer may come before or after the
+    // read command went, so the last wait may be there or not.
+    std::size_t attentesAuMoins, attentesAuPlus;
+};
+
+void PrintTo(const CasDePerte &c, std::ostream *flux)
+{
+    *flux << c.nom;
+}
+
+class PerteDeLigne : public Echanges, public ::testing::WithParamInterface<CasDePerte>
+{
+};
+
+TEST_P(PerteDeLigne, IsToldAsALostPortAndNoEntryCountsAsWritten)
+{
+    const CasDePerte &c = GetParam();
+    std::vector<std::string> options{"--hangup-after-probe"};
+    if (c.apres > 0)
+        options = {"--hangup-after", std::to_string(c.apres)};
+    Simulateur sim(options);
+    // A read's wait for the table, which follows the bytes the simulator hangs up on, lasts
+    // until it has; a write looks at the line itself before it ends.
+    const auto attendre = [&](const echanges::Attente &a) {
+        Attendre()(a);
+        if (c.apres > 0 && a.motif == MotifAttente::ReponseTable)
+            sim.JournalDe(c.journal.size());
+    };
+    Issue issue{};
+    if (c.ecriture) {
+        const auto ecrite = echanges::EcrireTable(port, sim.port, TableEcrite, attendre);
+        issue = ecrite.issue;
+        EXPECT_EQ(ecrite.prises, (std::array<bool, 9>{}));
+        EXPECT_EQ(ecrite.nonPrises(), 0);
+        port.FermerPort();
+    } else {
+        const auto lue = echanges::LireTable(port, sim.port, TableDeDepart, attendre);
+        issue = lue.issue;
+        EXPECT_EQ(lue.valeursLues, 0);
+        EXPECT_EQ(lue.table, TableDeDepart);
+        EXPECT_FALSE(port.Ouvert());
+    }
+    EXPECT_EQ(issue, Issue::PortPerdu);
+    EXPECT_EQ(sim.JournalDe(c.journal.size()), c.journal);
+    const auto &tous = c.ecriture ? AttentesDEcriture : AttentesDeLecture;
+    EXPECT_GE(attentes.size(), c.attentesAuMoins);
+    EXPECT_LE(attentes.size(), c.attentesAuPlus);
+    EXPECT_EQ(attentes, std::vector<AttenteVue>(tous.begin(),
+                                                tous.begin() + static_cast<long>(attentes.size())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Echanges, PerteDeLigne,
+    ::testing::Values(
+        CasDePerte{"read_hang_up_after_the_probe", false, 0, {"<23 06>", "<hangup>"}, 2, 3},
+        CasDePerte{"read_hang_up_under_the_table_wait", false, 3, {"<23 06>", "<hangup>"}, 3, 3},
+        CasDePerte{"write_hang_up_after_the_probe", true, 0, {"<06>", "<hangup>"}, 1, 1},
+        CasDePerte{"write_hang_up_mid_table", true, 14, {"<06>", "#:ZP 0 1#", "<hangup>"}, 1, 1}),
+    [](const auto &info) { return std::string(info.param.nom); });
 
 TEST_F(Echanges, OneCommandInAnExchangeOfItsOwn)
 {

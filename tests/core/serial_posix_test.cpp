@@ -12,11 +12,13 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -180,6 +182,63 @@ TEST_F(LiaisonSerie, APortIsHeldExclusivelyFromOpenToClose)
     EXPECT_EQ(DescripteursOuverts(), avant);
     EXPECT_EQ(port.EcrirePort("#:Zi#", 5), PortAbsent);
     close(autre);
+    EXPECT_EQ(Ouvrir(), PortOk);
+}
+
+// A failed open keeps why: what the user is told after "Impossible d'ouvrir le port COM".
+TEST_F(LiaisonSerie, AFailedOpenSaysWhy)
+{
+    struct Cas {
+        const char *nom;
+        std::string port;
+        MotifRefus motif;
+    };
+    const std::vector<Cas> cas{
+        {"a name that leads to no device", "ttyVELDRA-absent", MotifRefus::Inexistant},
+        {"a name that leads out of the device folder", "../" + nom, MotifRefus::PasUnPortSerie},
+        {"the program's terminal, no serial port", "tty", MotifRefus::PasUnPortSerie},
+        {"a device that is no terminal", "null", MotifRefus::PasUnPortSerie},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        EXPECT_EQ(port.OuvrirPort(c.port.c_str(), 9600, 8, PariteAucune, UnBitStop), PortAbsent);
+        EXPECT_EQ(port.Refus().motif, c.motif);
+    }
+    ASSERT_EQ(Ouvrir(), PortOk);
+    EXPECT_EQ(port.Refus().motif, MotifRefus::Aucun);
+}
+
+// Another program holds the port: its lock, or, for a user other than root, its exclusive
+// mode.
+TEST_F(LiaisonSerie, APortHeldByAnotherProgramIsToldAsHeld)
+{
+    const std::string chemin = "/dev/" + nom;
+    const int autre = open(chemin.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(autre, 0);
+    ASSERT_EQ(flock(autre, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(Ouvrir(), PortAbsent);
+    EXPECT_EQ(port.Refus().motif, MotifRefus::Occupe);
+    flock(autre, LOCK_UN);
+    if (geteuid() != 0) {
+        ASSERT_EQ(ioctl(autre, TIOCEXCL), 0);
+        EXPECT_EQ(Ouvrir(), PortAbsent);
+        EXPECT_EQ(port.Refus().motif, MotifRefus::Occupe);
+        ioctl(autre, TIOCNXCL);
+    }
+    close(autre);
+    EXPECT_EQ(Ouvrir(), PortOk);
+}
+
+// A node the user may not open: the pseudo-terminal's own, its mode 000. Root opens it anyway.
+TEST_F(LiaisonSerie, APortTheUserMayNotOpenIsToldAsAccessRefused)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root opens a node whatever its mode: run as another user";
+    const std::string chemin = "/dev/" + nom;
+    ASSERT_EQ(chmod(chemin.c_str(), 0), 0);
+    EXPECT_EQ(Ouvrir(), PortAbsent);
+    EXPECT_EQ(port.Refus().motif, MotifRefus::AccesRefuse);
+    ASSERT_EQ(chmod(chemin.c_str(), 0620), 0);
     EXPECT_EQ(Ouvrir(), PortOk);
 }
 

@@ -301,8 +301,8 @@ done
 
 # The port list: the two ports with a device behind them, not the 8250's placeholders.
 juger ports "$(tout "$(vrai_si [ "$(code ports)" = 0 ])" \
-    "$(vrai_si [ "$(sortie ports | grep -cxE 'ttyS1|ttyUSB0')" = 2 ])" \
-    "$(vrai_si [ "$(sortie ports | grep -cxE 'ttyS[23]')" = 0 ])")" \
+    "$(vrai_si [ "$(sortie ports | cut -f1 | grep -cxE 'ttyS1|ttyUSB0')" = 2 ])" \
+    "$(vrai_si [ "$(sortie ports | cut -f1 | grep -cxE 'ttyS[23]')" = 0 ])")" \
     "expected: ttyS1 and ttyUSB0 listed, the placeholders ttyS2 and ttyS3 left out" \
     "$(recit ports)"
 
@@ -354,7 +354,7 @@ for cas in debranche_lecture debranche_ecriture debranche_entre; do
         "expected: the adapter back as ttyUSB0 alone, and linearisation there exits 0" \
         "$(recit "$cas.libre")"
     juger "$cas.issue" "$(tout "$(vrai_si [ "$(code "$cas")" = 8 ])" \
-        "$(vrai_si [ "$(erreur "$cas" | head -n 1 | cut -c1-24)" = "Connexion au port perdue" ])")" \
+        "$(vrai_si [ "$(erreur "$cas" | head -n 1 | sed 's/^veldrapwm-cli : //' | cut -c1-24)" = "Connexion au port perdue" ])")" \
         'expected: exit code 8, the error stream starting with "Connexion au port perdue"' \
         "$(recit "$cas")"
 done

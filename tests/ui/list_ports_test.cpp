@@ -41,6 +41,35 @@ public:
                     root.filePath(QStringLiteral("class/tty/%1/device").arg(port)));
     }
 
+    // A USB adapter with its descriptors: the USB device, its interface, the serial port's
+    // device under it with its driver, the tty.
+    void plugAdapter(const QString &port, const QString &maker, const QString &product,
+                     const QString &serial)
+    {
+        QDir root(dir_.path());
+        const QString usb = QStringLiteral("devices/usb-%1/1-1").arg(port);
+        const QString device = usb + QStringLiteral("/1-1:1.0/") + port;
+        root.mkpath(device);
+        write(usb + QStringLiteral("/idVendor"), QStringLiteral("0403"));
+        write(usb + QStringLiteral("/manufacturer"), maker);
+        write(usb + QStringLiteral("/product"), product);
+        write(usb + QStringLiteral("/serial"), serial);
+        QFile::link(root.filePath(QStringLiteral("bus/serial/drivers/port")),
+                    root.filePath(device + QStringLiteral("/driver")));
+        root.mkpath(QStringLiteral("class/tty/") + port);
+        QFile::link(root.filePath(device),
+                    root.filePath(QStringLiteral("class/tty/%1/device").arg(port)));
+    }
+
+    // udev's stable name for the port.
+    void stableName(const QString &name, const QString &port)
+    {
+        QDir root(dir_.path());
+        root.mkpath(QStringLiteral("by-id"));
+        QFile::link(QStringLiteral("../../") + port,
+                    root.filePath(QStringLiteral("by-id/") + name));
+    }
+
     // The port goes away with its adapter.
     void unplug(const QString &port)
     {
@@ -49,11 +78,37 @@ public:
         QDir(root.filePath(QStringLiteral("devices/") + port)).removeRecursively();
     }
 
+    void write(const QString &file, const QString &text)
+    {
+        QFile attribute(QDir(dir_.path()).filePath(file));
+        if (!attribute.open(QIODevice::WriteOnly))
+            qFatal("cannot write the fixture's attribute");
+        attribute.write((text + QStringLiteral("\n")).toUtf8());
+    }
+
     std::string root() const { return dir_.path().toStdString(); }
+    // The tree as the port box takes it; no stable names unless `stableName` made some.
+    SourcesPorts sources() const { return {root(), root() + "/by-id"}; }
 
 private:
     QTemporaryDir dir_;
 };
+
+// The window's environment, its ports listed from the fixture tree.
+EnvironnementFenetre avecPorts(const DeviceMap &map)
+{
+    EnvironnementFenetre environnement;
+    environnement.ports = map.sources();
+    return environnement;
+}
+
+QStringList descriptions(const QComboBox &box)
+{
+    QStringList all;
+    for (int row = 0; row < box.view()->model()->rowCount(); ++row)
+        all << box.view()->model()->index(row, 0).data(BoitePorts::RoleDescription).toString();
+    return all;
+}
 
 QStringList entries(const QComboBox &box)
 {
@@ -106,7 +161,7 @@ private slots:
         box.setEditText(QStringLiteral("ttyS0"));
         QSignalSpy changes(&box, &QComboBox::editTextChanged);
 
-        BoitePorts::FixerRacineSysfs(map.root());
+        box.fixerSources(map.sources());
         box.ListerPorts();
         QCOMPARE(entries(box), (QStringList{"ttyS0", "ttyS3"}));
         QCOMPARE(box.currentIndex(), -1);
@@ -126,7 +181,7 @@ private slots:
         box.setEditable(true);
         box.setEditText(QStringLiteral("ttyS0"));
 
-        BoitePorts::FixerRacineSysfs(map.root());
+        box.fixerSources(map.sources());
         box.ListerPorts();
         QCOMPARE(entries(box), QStringList{"ttyUSB0"});
         QCOMPARE(box.currentIndex(), -1);
@@ -147,20 +202,54 @@ private slots:
         box.setCurrentIndex(1);
         box.setEditText(QStringLiteral("typed"));
 
-        BoitePorts::FixerRacineSysfs(map.root());
+        box.fixerSources(map.sources());
         box.ListerPorts();
-        BoitePorts::FixerRacineSysfs("/nonexistent");
+        box.fixerSources({"/nonexistent", "/nonexistent"});
         box.ListerPorts();
         QCOMPARE(entries(box), (QStringList{"ttyACM0", "ttyACM1"}));
         QCOMPARE(box.currentIndex(), 1);
         QCOMPARE(box.currentText(), QStringLiteral("typed"));
     }
 
+    // Beside each name the list shows what the system knows of the port; what the box takes,
+    // and opens, is the name alone. An adapter plugged in since is described the next time the
+    // list opens.
+    void theListSaysWhatEachPortIsAndTheBoxTakesItsNameAlone()
+    {
+        DeviceMap map({QStringLiteral("ttyS0")});
+        map.plugAdapter(QStringLiteral("ttyUSB0"), QStringLiteral("FTDI"),
+                        QStringLiteral("FT232R USB UART"), QStringLiteral("A1B2C3D4"));
+        map.stableName(QStringLiteral("usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0"),
+                       QStringLiteral("ttyUSB0"));
+        const auto window = demarrer({}, true, {}, avecPorts(map));
+        auto *box = control<QComboBox>(*window, QStringLiteral("ComboBoxPort"));
+        const QString ftdi = QStringLiteral("FTDI FT232R USB UART, n° A1B2C3D4, "
+                                            "serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-"
+                                            "port0");
+        QCOMPARE(descriptions(*box), (QStringList{QString(), ftdi}));
+
+        map.plugAdapter(QStringLiteral("ttyACM0"), QStringLiteral("Raspberry Pi"),
+                        QStringLiteral("Pico"), QStringLiteral("E66038B7"));
+        QCOMPARE(dropDown(*box, true),
+                 (QStringList{QStringLiteral("ttyACM0"), QStringLiteral("ttyS0"),
+                              QStringLiteral("ttyUSB0")}));
+        QCOMPARE(descriptions(*box),
+                 (QStringList{QStringLiteral("Raspberry Pi Pico, n° E66038B7"), QString(), ftdi}));
+        QCOMPARE(box->view()->model()->index(2, 0).data(Qt::ToolTipRole).toString(), ftdi);
+        QVERIFY(box->view()->width() > box->width());
+
+        QAbstractItemView *list = box->view();
+        list->setCurrentIndex(list->model()->index(2, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!list->window()->isVisible());
+        QCOMPARE(box->currentText(), QStringLiteral("ttyUSB0"));
+        QCOMPARE(window->nomPort(), "ttyUSB0");
+    }
+
     void theWindowsListFollowsThePortsEachTimeItOpens()
     {
         DeviceMap map({QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")});
-        BoitePorts::FixerRacineSysfs(map.root());
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, avecPorts(map));
         auto *box = control<QComboBox>(*window, QStringLiteral("ComboBoxPort"));
         QCOMPARE(entries(*box), (QStringList{"ttyS0", "ttyUSB0"}));
         QCOMPARE(box->currentIndex(), -1);
@@ -202,8 +291,6 @@ private slots:
         QCOMPARE(window->nomPort(), "ttyS10");
         QCOMPARE(changes.count(), 1);
     }
-
-    void cleanup() { BoitePorts::FixerRacineSysfs("/sys"); }
 };
 
 QTEST_MAIN(ListPortsTest)

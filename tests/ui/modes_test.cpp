@@ -10,7 +10,9 @@
 namespace
 {
 
-const QString PortFerme = QStringLiteral("Impossible d'ouvrir le port COM\n\n");
+// The port box names no port that exists.
+const QString PortFerme = QStringLiteral("Impossible d'ouvrir le port COM\n\nCe port n'existe pas "
+                                         ": vérifiez son nom, et que l'adaptateur est branché");
 const QString NonEnvoyee =
     QStringLiteral("Écriture vers VELDRA interrompue\n\nLa commande n'a pas été envoyée");
 

@@ -172,7 +172,9 @@ private slots:
         clickAt(window(), centreOf(window(), 2));
         const int s = chart(window())->bottomAxisStart();
         moveTo(window(), s + 90);
-        QCOMPARE(boxes.texts(), QStringList{"Impossible d'ouvrir le port COM\n\n"});
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral(
+                                    "Impossible d'ouvrir le port COM\n\nCe port n'existe pas : "
+                                    "vérifiez son nom, et que l'adaptateur est branché")});
         QCOMPARE(window().tablePwm()[2], valueAt(window(), s + 90));
         QCOMPARE(window().pointSelectionne(), 2);
     }

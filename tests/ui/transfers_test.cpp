@@ -13,11 +13,20 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace
 {
 
-const QString PortFerme = QStringLiteral("Impossible d'ouvrir le port COM\n\n");
+// The port box names no port that exists.
+const QString PortFerme = QStringLiteral("Impossible d'ouvrir le port COM\n\nCe port n'existe pas "
+                                         ": vérifiez son nom, et que l'adaptateur est branché");
+// The name leads to no serial port.
+const QString PortRefuse =
+    QStringLiteral("Impossible d'ouvrir le port COM\n\nCe nom ne désigne pas un port série");
+const QString PortPerdu =
+    QStringLiteral("Connexion au port perdue\n\nVérifiez le câble et l'adaptateur : qu'ils soient "
+                   "bien branchés, et l'adaptateur reconnu par le système");
 const QString Muet = QStringLiteral("VELDRA ne répond pas\n\n");
 const QString LectureTerminee = QStringLiteral("Lecture terminée");
 const QString EcritureTerminee = QStringLiteral("Ecriture terminée");
@@ -33,7 +42,7 @@ QString Texte(const std::optional<echecs::Echec> &echec)
 // A write that the line took but for `nonPrises` commands.
 echanges::ResultatEcriture EcritureSauf(int nonPrises)
 {
-    echanges::ResultatEcriture ecrite{echanges::Issue::Faite, {}};
+    echanges::ResultatEcriture ecrite{echanges::Issue::Faite, {}, {}};
     for (int index = nonPrises; index < 9; ++index)
         ecrite.prises[index] = true;
     return ecrite;
@@ -69,7 +78,7 @@ private slots:
     void aReadFillsTheTableAndClosesThePortBeforeSayingSo()
     {
         Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         choisirPoint(*window, 2);
         QCOMPARE(window->pointSelectionne(), 2);
@@ -77,11 +86,8 @@ private slots:
         ModalBoxes boxes;
         bool heldDuringBox = true;
         boxes.whileOpen = [&](const ShownBox &) { heldDuringBox = controller.Tenu(); };
-        QElapsedTimer clock;
-        clock.start();
         lire(*window);
 
-        QVERIFY(clock.elapsed() >= 6000);
         QCOMPARE(boxes.texts(), QStringList{LectureTerminee});
         QVERIFY(!heldDuringBox);
         const TableauPwm lue{5, 15, 25, 35, 45, 55, 65, 75, 85};
@@ -175,16 +181,13 @@ private slots:
     void aWriteSendsTheNineEntriesBackToBackAndHoldsThePortUntilSeen()
     {
         Simulateur controller;
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         bool heldDuringBox = false;
         boxes.whileOpen = [&](const ShownBox &) { heldDuringBox = controller.Tenu(); };
-        QElapsedTimer clock;
-        clock.start();
         ecrire(*window);
 
-        QVERIFY(clock.elapsed() >= 2000);
         QCOMPARE(boxes.texts(), QStringList{EcritureTerminee});
         QVERIFY(heldDuringBox || !Simulateur::TenueVisible);
         QVERIFY(!controller.Tenu());
@@ -221,15 +224,13 @@ private slots:
         QCOMPARE(commandesRecues(controller), portExists ? QStringList{"<06>"} : QStringList{});
     }
 
-    // The controller answers the probe and then takes none of the nine commands: it hangs up,
-    // or its line stops taking bytes. One box tells how many did not go, before the usual end;
-    // the window waits for none of them longer than its bytes' time on the wire and a margin.
+    // The controller answers the probe and then its line stops taking bytes. One box tells how
+    // many did not go, before the usual end; the window waits for none of them longer than its
+    // bytes' time on the wire and a margin.
     void aWriteThatTheLineDoesNotTakeIsToldOnce_data()
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("received");
-        QTest::newRow("hang-up after the probe")
-            << QStringList{"--hangup-after-probe"} << QStringList{"<06>", "<hangup>"};
         QTest::newRow("line stalled after the probe")
             << QStringList{"--stall-after", "1"} << QStringList{"<06>"};
     }
@@ -284,10 +285,11 @@ private slots:
         QTest::newRow("eight commands")
             << Texte(echecs::DeLEcriture(EcritureSauf(8)))
             << EcritureInterrompue + "8 commandes sur 9 n'ont pas été envoyées";
-        QTest::newRow("entry 8") << Texte(echecs::DeLaCommande({true, false}, 8))
+        QTest::newRow("entry 8") << Texte(echecs::DeLaCommande({true, false, {}}, 8))
                                  << EcritureInterrompue + "La valeur de PWM8 n'a pas été envoyée";
         QTest::newRow("eight values")
-            << Texte(echecs::DeLaLecture({echanges::Issue::Faite, 8, {}}, textes::ResteInchange(8)))
+            << Texte(echecs::DeLaLecture({echanges::Issue::Faite, 8, {}, {}},
+                                         textes::ResteInchange(8)))
             << ReponseIncomplete + "8 valeurs lues sur 9 : les autres entrées n'ont pas changé";
     }
 
@@ -335,22 +337,56 @@ private slots:
             QCOMPARE(boxes.texts(), QStringList{LectureTerminee});
             QCOMPARE(window->tablePwm(), (TableauPwm{5, 15, 25, 35, 45, 55, 65, 75, 85}));
         } else {
-            QCOMPARE(boxes.texts(), (QStringList{PortFerme, LectureTerminee}));
+            QCOMPARE(boxes.texts(), (QStringList{PortRefuse, LectureTerminee}));
             QCOMPARE(window->tablePwm(), TableDeDepart);
             QVERIFY(commandesRecues(controller).isEmpty());
         }
     }
 #endif
 
-    void aLineThatGoesAwayMidReadIsNoCrash()
+    // The controller's line goes away under the exchange: a box of its own that sends the user
+    // to the cable and the adapter, then the usual end; the table as it was.
+    void aLineThatGoesAwayMidReadIsToldAsLost_data()
     {
-        Simulateur controller({"--hangup-after", "3"});
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("hang-up after the probe") << QStringList{"--hangup-after-probe"};
+        QTest::newRow("hang-up after the read command's first byte")
+            << QStringList{"--hangup-after", "3"};
+    }
+
+    void aLineThatGoesAwayMidReadIsToldAsLost()
+    {
+        QFETCH(QStringList, options);
+        Simulateur controller(optionsDe(options));
         const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         lire(*window);
-        QCOMPARE(boxes.texts().constLast(), LectureTerminee);
+        QCOMPARE(boxes.texts(), (QStringList{PortPerdu, LectureTerminee}));
         QCOMPARE(window->tablePwm(), TableDeDepart);
+        QCOMPARE(commandesRecues(controller), (QStringList{"<23 06>", "<hangup>"}));
+    }
+
+    // The line hangs up once the first of the nine entries is through: every write call
+    // succeeded, the bytes having gone into the line's buffer. The window says the connection
+    // was lost, and takes none of the entries as the controller's: the entry changed since the
+    // read is still shown apart from what the controller is known to hold.
+    void aWriteWhoseLineHangsUpMidTableIsToldAsLost()
+    {
+        Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85", "--hangup-after", "22"});
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
+        choisirPort(*window, portDe(controller));
+        ModalBoxes boxes;
+        lire(*window);
+        spin(*window, 4)->upArrow()->click();
+        QCOMPARE(window->tablePwm()[4], 46);
+        const QList<QPointF> connue = chart(*window)->referenceCurve();
+        QVERIFY(!connue.isEmpty());
+        ecrire(*window);
+        QCOMPARE(boxes.texts(), (QStringList{LectureTerminee, PortPerdu, EcritureTerminee}));
+        QCOMPARE(chart(*window)->referenceCurve(), connue);
+        QCOMPARE(commandesRecues(controller),
+                 (QStringList{"<23 06>", "#:ZPG#", "<06>", "#:ZP 0 5#", "<hangup>"}));
     }
 };
 

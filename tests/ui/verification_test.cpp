@@ -136,8 +136,9 @@ private slots:
         QTest::addColumn<bool>("portExists");
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("no port") << QStringList{} << false
-                                 << QStringList{
-                                        QStringLiteral("Impossible d'ouvrir le port COM\n\n")};
+                                 << QStringList{QStringLiteral(
+                                        "Impossible d'ouvrir le port COM\n\nCe port n'existe pas : "
+                                        "vérifiez son nom, et que l'adaptateur est branché")};
         QTest::newRow("silent controller")
             << QStringList{"--silent"} << true
             << QStringList{QStringLiteral("VELDRA ne répond pas\n\n")};
