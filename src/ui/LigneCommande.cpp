@@ -1,5 +1,9 @@
 #include "LigneCommande.h"
 
+#include "NomsFichiers.h"
+#include "file_texts.h"
+#include "line_journal.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -37,7 +41,12 @@ OptionsLancement LireLigneCommande(const QStringList &arguments)
         QStringLiteral("Met NOM dans la boîte Port au démarrage, une fois la liste des ports "
                        "remplie (par exemple ttyUSB0)."),
         QStringLiteral("NOM"));
-    lecteur.addOptions({aide, version, port});
+    const QCommandLineOption journal(
+        QStringLiteral("journal"),
+        QStringLiteral("Écrit dans FICHIER chaque octet envoyé et reçu par la liaison série, avec "
+                       "son port et son heure en millisecondes depuis le démarrage."),
+        QStringLiteral("FICHIER"));
+    lecteur.addOptions({aide, version, port, journal});
     lecteur.addPositionalArgument(
         QStringLiteral("fichier"),
         QStringLiteral("Une table de PWM enregistrée par « Sauvegarder », à ouvrir au démarrage."),
@@ -67,5 +76,12 @@ OptionsLancement LireLigneCommande(const QStringList &arguments)
         options.port = lecteur.value(port);
     if (!fichiers.isEmpty())
         options.fichier = fichiers.constFirst();
+    if (lecteur.isSet(journal)) {
+        const QString nom = lecteur.value(journal);
+        options.journal = std::make_shared<JournalLigne>(NomSysteme(nom));
+        if (const auto &refus = options.journal->Refus())
+            Refuser(QString::fromStdString(textes::EnregistrementImpossible(
+                NomAffiche(nom).toStdString(), textes::EnPhrase(*refus))));
+    }
     return options;
 }

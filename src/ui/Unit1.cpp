@@ -16,6 +16,7 @@
 #include "exchange_outcomes.h"
 #include "exchange_texts.h"
 #include "exchanges.h"
+#include "line_journal.h"
 #include "local_date.h"
 #include "serial.h"
 #include "str_to_int.h"
@@ -67,6 +68,24 @@ void AfficherValeur(QLineEdit *edit, int valeur)
         !edit->hasSelectedText() && !edit->isUndoAvailable() && !edit->isRedoAvailable())
         return;
     edit->setText(texte);
+}
+
+// The read and the write as the exchange's thread runs them, telling `journal`, if any, what
+// goes over the line.
+auto Lecture(echanges::ObservateurLigne *journal)
+{
+    return [journal](PortSerie &port, const std::string &nom, const TableauPwm &table,
+                     const echanges::Attendre &attendre) {
+        return echanges::LireTable(port, nom, table, attendre, journal);
+    };
+}
+
+auto Ecriture(echanges::ObservateurLigne *journal)
+{
+    return [journal](PortSerie &port, const std::string &nom, const TableauPwm &table,
+                     const echanges::Attendre &attendre) {
+        return echanges::EcrireTable(port, nom, table, attendre, journal);
+    };
 }
 
 } // namespace
@@ -179,11 +198,17 @@ void TForm1::closeEvent(QCloseEvent *event)
         return;
     }
     const std::vector<int> ecarts = tableControleur_.ecarts(TablePwm);
-    if (!ecarts.empty() && !FermetureAcceptee(ecarts)) {
+    if (!ecarts.empty() && !fermetureSansQuestion_ && !FermetureAcceptee(ecarts)) {
         event->ignore();
         return;
     }
     QWidget::closeEvent(event);
+}
+
+void TForm1::FermerSurSignal()
+{
+    fermetureSansQuestion_ = true;
+    close();
 }
 
 void TForm1::FormActivate()
@@ -275,7 +300,7 @@ void TForm1::ButtonLectureClick()
     const TableauPwm avant = TablePwm;
     const echanges::ResultatLecture lue =
         echange_->executer(QString::fromUtf8(textes::TitreLecture), echanges::DureeLecture,
-                           echanges::LireTable, NomPort, TablePwm);
+                           Lecture(Options.journal.get()), NomPort, TablePwm);
     const bool abouti = !Signaler(echecs::DeLIssue(lue.issue, lue.refus));
     TablePwm = lue.table;
     tableControleur_.lue(lue.valeursLues, TablePwm);
@@ -298,7 +323,7 @@ void TForm1::ButtonVerificationClick()
         return;
     const echanges::ResultatLecture lue =
         echange_->executer(QString::fromUtf8(textes::TitreVerification), echanges::DureeLecture,
-                           echanges::LireTable, NomPort, TablePwm);
+                           Lecture(Options.journal.get()), NomPort, TablePwm);
     tableControleur_.lue(lue.valeursLues, lue.table);
     MontrerControleur();
     if (Signaler(echecs::DeLIssue(lue.issue, lue.refus)))
@@ -316,7 +341,7 @@ void TForm1::ButtonEcritureClick()
         return;
     const echanges::ResultatEcriture ecrite =
         echange_->executer(QString::fromUtf8(textes::TitreEcriture), echanges::DureeEcriture,
-                           echanges::EcrireTable, NomPort, TablePwm);
+                           Ecriture(Options.journal.get()), NomPort, TablePwm);
     tableControleur_.ecrite(TablePwm, ecrite.prises);
     MontrerControleur();
     Signaler(echecs::DeLEcriture(ecrite));
@@ -328,8 +353,8 @@ void TForm1::ButtonEcritureClick()
 void TForm1::EcritureUnePWM(int index)
 {
     PortSerie port;
-    const echanges::ResultatCommande resultat =
-        echanges::EnvoyerCommande(port, NomPort, protocole::EcritureEntree(index, TablePwm[index]));
+    const echanges::ResultatCommande resultat = echanges::EnvoyerCommande(
+        port, NomPort, protocole::EcritureEntree(index, TablePwm[index]), Options.journal.get());
     if (resultat.prise) {
         tableControleur_.entreeEcrite(index, TablePwm[index]);
         MontrerControleur();
@@ -345,7 +370,7 @@ void TForm1::SignalerCommande(const echanges::ResultatCommande &resultat)
 void TForm1::EnvoyerDansUnEchange(std::string_view commande)
 {
     PortSerie port;
-    SignalerCommande(echanges::EnvoyerCommande(port, NomPort, commande));
+    SignalerCommande(echanges::EnvoyerCommande(port, NomPort, commande, Options.journal.get()));
 }
 
 void TForm1::ModeSansLinearisation(int mode)
@@ -359,17 +384,19 @@ void TForm1::ModeSansLinearisation(int mode)
 void TForm1::ModeAvecLinearisation(int mode)
 {
     PortSerie port;
-    echanges::ChoisirMode(port, NomPort, mode, CheckLinearisation->isChecked(),
-                          [this, premier = true](const echanges::ResultatCommande &issue) mutable {
-                              SignalerCommande(issue);
-                              // The box is ticked once the mode's own exchange is over, as the user
-                              // sees it; the linearisation it stands for is the exchanges that
-                              // follow.
-                              if (std::exchange(premier, false) && issue.portOuvert) {
-                                  const QSignalBlocker sansEnvoi(CheckLinearisation);
-                                  CheckLinearisation->setChecked(true);
-                              }
-                          });
+    echanges::ChoisirMode(
+        port, NomPort, mode, CheckLinearisation->isChecked(),
+        [this, premier = true](const echanges::ResultatCommande &issue) mutable {
+            SignalerCommande(issue);
+            // The box is ticked once the mode's own exchange is over, as the user
+            // sees it; the linearisation it stands for is the exchanges that
+            // follow.
+            if (std::exchange(premier, false) && issue.portOuvert) {
+                const QSignalBlocker sansEnvoi(CheckLinearisation);
+                CheckLinearisation->setChecked(true);
+            }
+        },
+        Options.journal.get());
     ModeReglage = mode;
 }
 

@@ -45,6 +45,9 @@ public:
     // Whether an exchange that waits for the controller is under way.
     bool echangeEnCours() const;
 
+    // Closes as the close button does, without the question about a table that differs.
+    void FermerSurSignal();
+
 protected:
     void changeEvent(QEvent *event) override;
     // A close asked during an exchange takes effect once it is over and the port is let go;
@@ -99,6 +102,7 @@ private:
     AvancementEchange *avancement_;
     EchangeEnCours *echange_;
     bool fermetureDemandee_ = false;
+    bool fermetureSansQuestion_ = false;
     TableControleur tableControleur_;
     Historique *historique_;
 
