@@ -134,7 +134,8 @@ private slots:
         const auto window =
             demarrer({}, true,
                      LireLigneCommande({QStringLiteral("VeldraPwm"), QStringLiteral("--journal"),
-                                        journal, QStringLiteral("--port"), portDe(controller)}));
+                                        journal, QStringLiteral("--port"), portDe(controller)}),
+                     attentesDivisees(20));
         ModalBoxes boxes;
         for (const char *bouton : {"ButtonLecture", "ButtonEcriture"})
             QTest::mouseClick(control<QPushButton>(*window, QString::fromLatin1(bouton)),
