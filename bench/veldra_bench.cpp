@@ -2,14 +2,18 @@
 // real serial link to the simulated controller on a pseudo-terminal: the chart's repaint, the
 // hit test, a refresh of the three views, one drag move in mode 1 from the mouse event to the
 // written entry, a whole-table write beyond its wait, and the preview of a shape while one of its
-// values changes. Prints figures, asserts nothing.
+// values changes. Then the real program on an X server of its own (Xvfb), driven by X events
+// as a user's arrive: a drag move in mode 1, and how often the window wakes while a read waits.
+// Prints figures, asserts nothing.
 #include "Application.h"
 #include "DialogueFormes.h"
 #include "FermeBoites.h"
 #include "Simulateur.h"
 #include "WindowHelpers.h"
 
+#include <QDir>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -18,6 +22,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <sys/types.h>
 
 namespace
 {
@@ -148,6 +158,197 @@ void PreviewWhileAShapeChanges(benchmark::State &state)
 }
 BENCHMARK(PreviewWhileAShapeChanges)->Unit(benchmark::kMicrosecond);
 
+// The real program, on an Xvfb of its own, against a simulated controller; driven by xdotool.
+class ProgrammeSurX
+{
+public:
+    ProgrammeSurX()
+    {
+        serveur_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Xvfb writes its display's number on the descriptor -displayfd names: its output.
+        serveur_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-noreset", "-nolisten", "tcp",
+                                                "-screen", "0", "1280x1024x24"});
+        if (!serveur_.waitForReadyRead(10000))
+            return;
+        affichage_ = QStringLiteral(":") + QString::fromLatin1(serveur_.readLine()).trimmed();
+        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        environnement.insert(QStringLiteral("DISPLAY"), affichage_);
+        environnement.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        programme_.setProcessEnvironment(environnement);
+        programme_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const QByteArray autre = qgetenv("VELDRA_PROGRAMME");
+        programme_.start(autre.isEmpty() ? QStringLiteral(VELDRA_PROGRAMME)
+                                         : QString::fromLocal8Bit(autre),
+                         {QStringLiteral("--port"), portDe(controleur)});
+        const QString sortie = xdotool({"search", "--sync", "--onlyvisible", "--name",
+                                        "^Programme de patch des PWM de VELDRA$"});
+        fenetre_ = sortie.section(u'\n', 0, 0);
+    }
+    ~ProgrammeSurX()
+    {
+        programme_.kill();
+        programme_.waitForFinished();
+        serveur_.terminate();
+        serveur_.waitForFinished();
+    }
+    ProgrammeSurX(const ProgrammeSurX &) = delete;
+    ProgrammeSurX &operator=(const ProgrammeSurX &) = delete;
+
+    bool pret() const { return !fenetre_.isEmpty(); }
+    qint64 pid() const { return programme_.processId(); }
+
+    // Runs xdotool's chained commands, `mousemove --window W` moves in the window's pixels.
+    QString xdotool(QStringList commandes) const
+    {
+        for (qsizetype i = 0; i < commandes.size(); ++i)
+            if (commandes[i] == QStringLiteral("--window"))
+                commandes[++i] = fenetre_;
+        QProcess outil;
+        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        environnement.insert(QStringLiteral("DISPLAY"), affichage_);
+        outil.setProcessEnvironment(environnement);
+        outil.start(QStringLiteral("xdotool"), commandes);
+        outil.waitForFinished(120000);
+        return QString::fromLatin1(outil.readAllStandardOutput());
+    }
+
+    Simulateur controleur;
+
+private:
+    QProcess serveur_;
+    QProcess programme_;
+    QString affichage_;
+    QString fenetre_;
+};
+
+// CPU time of a thread, or with `tid` 0 of all the process's threads, in nanoseconds.
+long long TempsCpuNs(qint64 pid, qint64 tid = 0)
+{
+    long long total = 0;
+    const QString dossier = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList fils = tid ? QStringList{QString::number(tid)}
+                                 : QDir(dossier).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &fil : fils) {
+        std::ifstream schedstat(
+            (dossier + u'/' + fil + QStringLiteral("/schedstat")).toStdString());
+        long long ns = 0;
+        schedstat >> ns;
+        total += ns;
+    }
+    return total;
+}
+
+// How many times a thread went to sleep and was woken.
+long long Reveils(qint64 pid, qint64 tid)
+{
+    std::ifstream status(QStringLiteral("/proc/%1/task/%2/status").arg(pid).arg(tid).toStdString());
+    for (std::string ligne; std::getline(status, ligne);)
+        if (ligne.starts_with("voluntary_ctxt_switches:"))
+            return std::stoll(ligne.substr(ligne.find(':') + 1));
+    return 0;
+}
+
+// Where a control's point lies in the window, as the in-process window lays it out.
+QPoint DansLaFenetre(QWidget *controle, QPoint point)
+{
+    return controle->mapTo(banc->fenetre.get(), point);
+}
+
+// In the window as it starts, before the other benchmarks change its table: the point dragged,
+// where the drag goes, and "Lecture VD".
+struct Endroits {
+    QPoint point;
+    int x0 = 0;
+    QPoint lecture;
+};
+Endroits endroits;
+
+Endroits EndroitsAuDepart()
+{
+    PwmChart *courbe = chart(*banc->fenetre);
+    auto *lecture = control<QPushButton>(*banc->fenetre, QStringLiteral("ButtonLecture"));
+    return {DansLaFenetre(courbe, centreDuPoint(4)),
+            DansLaFenetre(courbe, QPoint(courbe->bottomAxisStart() + 100, 0)).x(),
+            DansLaFenetre(lecture, lecture->rect().center())};
+}
+
+// Started by the first benchmark that needs it, kept for the others.
+std::unique_ptr<ProgrammeSurX> programmeSurX;
+
+ProgrammeSurX &SurX()
+{
+    if (!programmeSurX)
+        programmeSurX = std::make_unique<ProgrammeSurX>();
+    return *programmeSurX;
+}
+
+// A picked point dragged in mode 1 by X pointer events, one column every 10 ms as a hand moves
+// the mouse: the program's CPU time per move, every thread, from the X event to the written
+// entry and the window's flush to the X server.
+void DragMoveInModeOneThroughX(benchmark::State &state)
+{
+    if (!SurX().pret()) {
+        state.SkipWithError("no X server or no window");
+        return;
+    }
+    constexpr int Deplacements = 400;
+    const QPoint point = endroits.point;
+    const int x0 = endroits.x0;
+    const auto avant = [&](int x) { return QString::number(x); };
+    for (auto _ : state) {
+        SurX().xdotool({"mousemove", "--window", "", avant(point.x()), avant(point.y()), "click",
+                        "1", "sleep", "0.3"});
+        QStringList mouvements;
+        for (int i = 0; i < Deplacements; ++i)
+            mouvements << "mousemove"
+                       << "--window"
+                       << "" << avant(x0 + i % 40) << avant(point.y()) << "sleep"
+                       << "0.01";
+        const std::size_t ecritsAvant = SurX().controleur.Journal().size();
+        const long long debut = TempsCpuNs(SurX().pid());
+        SurX().xdotool(mouvements);
+        // The last moves' exchanges end within a few milliseconds.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const long long fin = TempsCpuNs(SurX().pid());
+        const std::size_t ecrits = SurX().controleur.Journal().size() - ecritsAvant;
+        SurX().xdotool({"click", "1", "sleep", "0.3", "mousemove", "--window", "", "5", "5"});
+        if (ecrits == 0)
+            state.SkipWithError("the drag wrote nothing: the pick missed its point");
+        state.SetIterationTime(static_cast<double>(fin - debut) / 1e9 / Deplacements);
+        state.counters["entries_written"] = static_cast<double>(ecrits);
+    }
+}
+BENCHMARK(DragMoveInModeOneThroughX)->Iterations(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// "Lecture VD" with its real 6 s of waits: the window's thread between 0.5 s and 5.5 s after the
+// click, its CPU time per second and how often it was woken per second.
+void ReadWaitThroughX(benchmark::State &state)
+{
+    if (!SurX().pret()) {
+        state.SkipWithError("no X server or no window");
+        return;
+    }
+    const QPoint bouton = endroits.lecture;
+    for (auto _ : state) {
+        SurX().xdotool({"mousemove", "--window", "", QString::number(bouton.x()),
+                        QString::number(bouton.y()), "click", "1"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const long long cpu = TempsCpuNs(SurX().pid(), SurX().pid());
+        const long long reveils = Reveils(SurX().pid(), SurX().pid());
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const double cpuMs =
+            static_cast<double>(TempsCpuNs(SurX().pid(), SurX().pid()) - cpu) / 1e6;
+        const auto nombre = static_cast<double>(Reveils(SurX().pid(), SurX().pid()) - reveils);
+        state.SetIterationTime(cpuMs / 1000 / 5);
+        state.counters["cpu_ms_per_s"] = cpuMs / 5;
+        state.counters["wakeups_per_s"] = nombre / 5;
+        // The read's box: closed with the keyboard, as a user would.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        SurX().xdotool({"key", "Return", "sleep", "0.3"});
+    }
+}
+BENCHMARK(ReadWaitThroughX)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -161,7 +362,9 @@ int main(int argc, char *argv[])
     application.installEventFilter(&fermeBoites);
     Banc leBanc;
     banc = &leBanc;
+    endroits = EndroitsAuDepart();
     benchmark::RunSpecifiedBenchmarks();
+    programmeSurX.reset();
     benchmark::Shutdown();
     return 0;
 }

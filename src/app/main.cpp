@@ -1,4 +1,7 @@
 #include "Application.h"
+#ifndef _WIN32
+#include "ArretSignal.h"
+#endif
 #include "LigneCommande.h"
 #include "Messages.h"
 #include "NomsFichiers.h"
@@ -21,6 +24,10 @@ int main(int argc, char *argv[])
     try {
         // The machine's own waits and clock.
         TForm1 Form1(options, EnvironnementFenetre{});
+        application.iconeApresPremiereImage(&Form1);
+#ifndef _WIN32
+        new ArretSignal(&Form1);
+#endif
         Form1.show();
         // A window that no window manager activates would never initialise itself.
         Form1.activateWindow();

@@ -8,14 +8,14 @@
 #include "local_clock.h"
 #include "messages.h"
 #include "progress.h"
+#include "stop_request.h"
 
 #include <clocale>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <variant>
 
-int Lancer(int argc, char *argv[])
+int Lancer(int argc, char *argv[], const Avancement::Dormir &dormir)
 {
     // The date line follows the user's regional settings, as the window's does.
     std::setlocale(LC_ALL, "");
@@ -34,14 +34,14 @@ int Lancer(int argc, char *argv[])
                                 std::string(NomProgramme) + " --help ».");
         return codes::Usage;
     }
-    Avancement avancement(
-        ErreursSurTerminal() ? &std::cerr : nullptr,
-        [](std::chrono::milliseconds duree) { std::this_thread::sleep_for(duree); });
+    Avancement avancement(ErreursSurTerminal() ? &std::cerr : nullptr, dormir);
     Environnement environnement{.sortie = std::cout,
                                 .erreurs = std::cerr,
                                 .entree = std::cin,
                                 .avancement = avancement,
                                 .maintenant = HeureLocale,
-                                .sortieEnOctets = SortieEnOctets};
+                                .sortieEnOctets = SortieEnOctets,
+                                .surveillerArret = SurveillerArret,
+                                .arretDemande = ArretDemande};
     return Executer(std::get<Demande>(ligne), environnement);
 }

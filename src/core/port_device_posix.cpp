@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -58,7 +59,7 @@ bool SousDev(int fd)
 
 // The controlling terminal's device number, tty_nr in /proc/self/stat (0 without one), the
 // fields after the command's name, which may hold spaces and parentheses of its own.
-std::optional<dev_t> TerminalDeControle()
+std::optional<dev_t> LireTerminalDeControle()
 {
     std::ifstream fichier("/proc/self/stat");
     std::stringstream contenu;
@@ -75,6 +76,25 @@ std::optional<dev_t> TerminalDeControle()
         return std::nullopt;
     // The kernel's encoding: minor's low byte, major, then the minor's upper bits.
     return makedev((numero >> 8) & 0xfffu, (numero & 0xffu) | ((numero >> 12) & 0xfff00u));
+}
+
+// The controlling terminal, read once per process and session: the program opens its ports
+// with O_NOCTTY and so never takes one; a child after fork or a new session reads it again.
+std::optional<dev_t> TerminalDeControle()
+{
+    struct Lu {
+        pid_t processus;
+        pid_t session;
+        std::optional<dev_t> terminal;
+    };
+    static std::mutex verrou;
+    static std::optional<Lu> lu;
+    const pid_t processus = getpid();
+    const pid_t session = getsid(0);
+    const std::lock_guard garde(verrou);
+    if (!lu || lu->processus != processus || lu->session != session)
+        lu = Lu{processus, session, LireTerminalDeControle()};
+    return lu->terminal;
 }
 
 // Whether one of the program's standard streams is the character device `numero`: a program

@@ -2,10 +2,12 @@
 
 #include "Messages.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <QWidget>
 
 #include <exception>
 
@@ -42,13 +44,34 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     if (traduction->load(QStringLiteral("qtbase_fr"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(traduction);
-    // The icon drawn for the program, at the small sizes a title bar or a task switcher shows.
-    QIcon icone;
-    for (const int taille : {16, 24, 32, 48, 64})
-        icone.addFile(QStringLiteral(":/icone/%1x%1/apps/fr.veldrapwm.VeldraPwm.png").arg(taille));
-    setWindowIcon(icone);
     // Under Wayland the window is grouped with its launcher by this name.
     setDesktopFileName(QStringLiteral("fr.veldrapwm.VeldraPwm"));
+}
+
+void Application::iconeApresPremiereImage(QWidget *fenetre)
+{
+    fenetre->installEventFilter(this);
+}
+
+bool Application::eventFilter(QObject *objet, QEvent *evenement)
+{
+    if (evenement->type() == QEvent::Paint) {
+        objet->removeEventFilter(this);
+        // Once the frame is drawn and flushed: decoding the icons need not delay it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                // The icon drawn for the program, at the small sizes a title bar or a task
+                // switcher shows.
+                QIcon icone;
+                for (const int taille : {16, 24, 32, 48, 64})
+                    icone.addFile(QStringLiteral(":/icone/%1x%1/apps/fr.veldrapwm.VeldraPwm.png")
+                                      .arg(taille));
+                setWindowIcon(icone);
+            },
+            Qt::QueuedConnection);
+    }
+    return QApplication::eventFilter(objet, evenement);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

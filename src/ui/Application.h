@@ -1,5 +1,5 @@
-// The application object: French texts for Qt's own dialogs and buttons, and the error box for
-// whatever a handler lets out.
+// The application object: French texts for Qt's own dialogs and buttons, the program's icon, and
+// the error box for whatever a handler lets out.
 #pragma once
 
 #include <QApplication>
@@ -9,6 +9,12 @@ class Application : public QApplication
 public:
     Application(int &argc, char **argv);
 
+    // The program's icon is given to its windows once `fenetre` has drawn its first frame.
+    void iconeApresPremiereImage(QWidget *fenetre);
+
     // An exception that a handler lets out is shown in the error box; the program goes on.
     bool notify(QObject *receiver, QEvent *event) override;
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
 };

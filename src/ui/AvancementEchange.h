@@ -5,8 +5,10 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
-class QProgressBar;
+class BarreAvancement;
 
 class AvancementEchange : public QWidget
 {
@@ -18,8 +20,12 @@ public:
     // `fait` of `total` milliseconds of the exchange's waits are over.
     void montrer(const QString &titre, const QString &motif, qint64 fait, qint64 total);
 
+    // The first point of the waits after `fait` where what is shown changes, the seconds left
+    // or the bar drawn; none when it does not change before the end.
+    std::optional<qint64> prochainChangement(qint64 fait, qint64 total) const;
+
 private:
     QLabel *titre_;
     QLabel *motif_;
-    QProgressBar *barre_;
+    BarreAvancement *barre_;
 };

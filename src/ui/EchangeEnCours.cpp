@@ -15,9 +15,6 @@
 namespace
 {
 
-// Often enough that the bar and the seconds left move smoothly.
-constexpr int PeriodeAvancementMs = 50;
-
 bool EstUneSaisie(QEvent::Type type)
 {
     switch (type) {
@@ -54,7 +51,9 @@ EchangeEnCours::EchangeEnCours(QWidget *fenetre, AvancementEchange *avancement,
     : QObject(fenetre), fenetre_(fenetre), avancement_(avancement),
       dureeReelle_(std::move(dureeReelle)), rafraichissement_(new QTimer(this))
 {
-    rafraichissement_->setInterval(PeriodeAvancementMs);
+    // The window sleeps through a wait but for the moments when what it shows changes.
+    rafraichissement_->setSingleShot(true);
+    rafraichissement_->setTimerType(Qt::PreciseTimer);
     connect(rafraichissement_, &QTimer::timeout, this, &EchangeEnCours::montrerAvancement);
 }
 
@@ -132,6 +131,7 @@ void EchangeEnCours::attendre(const echanges::Attente &attente)
         const std::lock_guard garde(verrou_);
         attente_ = AttenteEnCours{attente, debut, fin};
     }
+    QMetaObject::invokeMethod(this, &EchangeEnCours::montrerAvancement, Qt::QueuedConnection);
     std::this_thread::sleep_until(fin);
 }
 
@@ -150,12 +150,13 @@ void EchangeEnCours::occuper()
     }
     qApp->installEventFilter(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    avancementMontre_ = true;
     montrerAvancement();
-    rafraichissement_->start();
 }
 
 void EchangeEnCours::liberer()
 {
+    avancementMontre_ = false;
     rafraichissement_->stop();
     avancement_->hide();
     QApplication::restoreOverrideCursor();
@@ -170,6 +171,8 @@ void EchangeEnCours::liberer()
 
 void EchangeEnCours::montrerAvancement()
 {
+    if (!avancementMontre_)
+        return;
     std::optional<AttenteEnCours> enCours;
     {
         const std::lock_guard garde(verrou_);
@@ -189,6 +192,21 @@ void EchangeEnCours::montrerAvancement()
     const auto fait = attente.avant.count() + static_cast<qint64>(fraction * attente.duree.count());
     avancement_->montrer(titre_, QString::fromUtf8(textes::Motif(attente.motif)), fait,
                          attente.total.count());
+
+    // The next change within this wait; past its end, the next wait's start wakes the window.
+    const auto prochain = avancement_->prochainChangement(fait, attente.total.count());
+    const qint64 finAttente = attente.avant.count() + attente.duree.count();
+    if (!prochain || *prochain > finAttente || attente.duree.count() <= 0)
+        return;
+    const double partie = static_cast<double>(*prochain - attente.avant.count()) /
+                          static_cast<double>(attente.duree.count());
+    const auto quand =
+        enCours->debut + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             partie * (enCours->fin - enCours->debut));
+    // Rounded up, so that the part over has reached the change when the window wakes.
+    const auto delai =
+        std::chrono::ceil<std::chrono::milliseconds>(quand - std::chrono::steady_clock::now());
+    rafraichissement_->start(static_cast<int>(std::max<qint64>(delai.count(), 0)) + 1);
 }
 
 bool EchangeEnCours::eventFilter(QObject *, QEvent *evenement)

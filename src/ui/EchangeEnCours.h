@@ -115,6 +115,9 @@ private:
     AvancementEchange *avancement_;
     const DureeReelle dureeReelle_;
     QTimer *rafraichissement_;
+    // From the exchange's start to its end: a change that the thread announced after it is not
+    // shown.
+    bool avancementMontre_ = false;
     QString titre_;
     std::chrono::milliseconds total_{0};
     QList<QPointer<QWidget>> desactives_;

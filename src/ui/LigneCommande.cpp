@@ -1,5 +1,9 @@
 #include "LigneCommande.h"
 
+#include "NomsFichiers.h"
+#include "file_texts.h"
+#include "line_journal.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -32,6 +36,11 @@ struct Lecteur {
         QStringLiteral("Met NOM dans la boîte Port au démarrage, une fois la liste des ports "
                        "remplie (par exemple ttyUSB0)."),
         QStringLiteral("NOM")};
+    const QCommandLineOption journal{
+        QStringLiteral("journal"),
+        QStringLiteral("Écrit dans FICHIER chaque octet envoyé et reçu par la liaison série, avec "
+                       "son port et son heure en millisecondes depuis le démarrage."),
+        QStringLiteral("FICHIER")};
 };
 
 Lecteur::Lecteur()
@@ -42,7 +51,7 @@ Lecteur::Lecteur()
                        "VELDRA par une liaison série."));
     // Qt's own --help and --version are described in English whatever the translation: the
     // program describes its own.
-    lecteur.addOptions({aide, version, port});
+    lecteur.addOptions({aide, version, port, journal});
     lecteur.addPositionalArgument(
         QStringLiteral("fichier"),
         QStringLiteral("Une table de PWM enregistrée par « Sauvegarder », à ouvrir au démarrage."),
@@ -91,5 +100,12 @@ OptionsLancement LireLigneCommande(const QStringList &arguments)
         options.port = lecteur.value(lecture.port);
     if (!fichiers.isEmpty())
         options.fichier = fichiers.constFirst();
+    if (lecteur.isSet(lecture.journal)) {
+        const QString nom = lecteur.value(lecture.journal);
+        options.journal = std::make_shared<JournalLigne>(NomSysteme(nom));
+        if (const auto &refus = options.journal->Refus())
+            Refuser(QString::fromStdString(textes::EnregistrementImpossible(
+                NomAffiche(nom).toStdString(), textes::EnPhrase(*refus))));
+    }
     return options;
 }

@@ -16,6 +16,7 @@
 #include "exchange_outcomes.h"
 #include "exchange_texts.h"
 #include "exchanges.h"
+#include "line_journal.h"
 #include "local_date.h"
 #include "serial.h"
 #include "str_to_int.h"
@@ -99,6 +100,24 @@ QString TexteRefus(int index, const QString &texte, int valeur)
     return debut + QStringLiteral(", la valeur reste %1.").arg(valeur);
 }
 
+// The read and the write as the exchange's thread runs them, telling `journal`, if any, what
+// goes over the line.
+auto Lecture(echanges::ObservateurLigne *journal)
+{
+    return [journal](PortSerie &port, const std::string &nom, const TableauPwm &table,
+                     const echanges::Attendre &attendre) {
+        return echanges::LireTable(port, nom, table, attendre, journal);
+    };
+}
+
+auto Ecriture(echanges::ObservateurLigne *journal)
+{
+    return [journal](PortSerie &port, const std::string &nom, const TableauPwm &table,
+                     const echanges::Attendre &attendre) {
+        return echanges::EcrireTable(port, nom, table, attendre, journal);
+    };
+}
+
 } // namespace
 
 TForm1::TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWidget *parent)
@@ -113,10 +132,6 @@ TForm1::TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWi
     EditsPwm = {EditPwm0, EditPwm1, EditPwm2, EditPwm3, EditPwm4,
                 EditPwm5, EditPwm6, EditPwm7, EditPwm8};
     UpDownsPwm = {UpDown1, UpDown2, UpDown3, UpDown4, UpDown5, UpDown6, UpDown7, UpDown8, UpDown9};
-    // In the free space between the operations and the file buttons.
-    avancement_ = new AvancementEchange(this);
-    avancement_->setGeometry(8, 272, 153, 76);
-    echange_ = new EchangeEnCours(this, avancement_, environnement_.dureeReelle);
     // The designed widths were measured for MS Sans Serif and the system's own check marks;
     // a caption drawn otherwise gets the width it needs rather than being cut.
     for (QWidget *legende : findChildren<QWidget *>()) {
@@ -125,6 +140,11 @@ TForm1::TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWi
             legende->resize(std::max(legende->width(), legende->sizeHint().width()),
                             legende->height());
     }
+    // In the free space between the operations and the file buttons; hidden, and laid out
+    // when first shown.
+    avancement_ = new AvancementEchange(this);
+    avancement_->setGeometry(8, 272, 153, 76);
+    echange_ = new EchangeEnCours(this, avancement_, environnement_.dureeReelle);
     new TailleFenetre(this, Chart1);
     ComboBoxPort->setEditText(PortParDefaut);
     // Undoing puts the table back on screen, as an edit does, and sends nothing.
@@ -227,11 +247,17 @@ void TForm1::closeEvent(QCloseEvent *event)
         return;
     }
     const std::vector<int> ecarts = tableControleur_.ecarts(TablePwm);
-    if (!ecarts.empty() && !FermetureAcceptee(ecarts)) {
+    if (!ecarts.empty() && !fermetureSansQuestion_ && !FermetureAcceptee(ecarts)) {
         event->ignore();
         return;
     }
     QWidget::closeEvent(event);
+}
+
+void TForm1::FermerSurSignal()
+{
+    fermetureSansQuestion_ = true;
+    close();
 }
 
 void TForm1::FormActivate()
@@ -492,7 +518,7 @@ void TForm1::ButtonLectureClick()
     const TableauPwm avant = TablePwm;
     const echanges::ResultatLecture lue =
         echange_->executer(QString::fromUtf8(textes::TitreLecture), echanges::DureeLecture,
-                           echanges::LireTable, NomPort, TablePwm);
+                           Lecture(Options.journal.get()), NomPort, TablePwm);
     const bool abouti = !Signaler(echecs::DeLIssue(lue.issue, lue.refus));
     TablePwm = lue.table;
     tableControleur_.lue(lue.valeursLues, TablePwm);
@@ -517,7 +543,7 @@ void TForm1::ButtonVerificationClick()
     PrendreSaisie();
     const echanges::ResultatLecture lue =
         echange_->executer(QString::fromUtf8(textes::TitreVerification), echanges::DureeLecture,
-                           echanges::LireTable, NomPort, TablePwm);
+                           Lecture(Options.journal.get()), NomPort, TablePwm);
     tableControleur_.lue(lue.valeursLues, lue.table);
     NoterNonLues(lue);
     MontrerControleur();
@@ -537,7 +563,7 @@ void TForm1::ButtonEcritureClick()
     PrendreSaisie();
     const echanges::ResultatEcriture ecrite =
         echange_->executer(QString::fromUtf8(textes::TitreEcriture), echanges::DureeEcriture,
-                           echanges::EcrireTable, NomPort, TablePwm);
+                           Ecriture(Options.journal.get()), NomPort, TablePwm);
     tableControleur_.ecrite(TablePwm, ecrite.prises);
     for (int i = 0; i < 9; ++i)
         nonLues_[i] = nonLues_[i] && !ecrite.prises[i];
@@ -551,8 +577,8 @@ void TForm1::ButtonEcritureClick()
 void TForm1::EcritureUnePWM(int index)
 {
     PortSerie port;
-    const echanges::ResultatCommande resultat =
-        echanges::EnvoyerCommande(port, NomPort, protocole::EcritureEntree(index, TablePwm[index]));
+    const echanges::ResultatCommande resultat = echanges::EnvoyerCommande(
+        port, NomPort, protocole::EcritureEntree(index, TablePwm[index]), Options.journal.get());
     if (resultat.prise) {
         tableControleur_.entreeEcrite(index, TablePwm[index]);
         nonLues_[index] = false;
@@ -569,7 +595,7 @@ void TForm1::SignalerCommande(const echanges::ResultatCommande &resultat)
 void TForm1::EnvoyerDansUnEchange(std::string_view commande)
 {
     PortSerie port;
-    SignalerCommande(echanges::EnvoyerCommande(port, NomPort, commande));
+    SignalerCommande(echanges::EnvoyerCommande(port, NomPort, commande, Options.journal.get()));
 }
 
 void TForm1::ModeSansLinearisation(int mode)
@@ -583,17 +609,19 @@ void TForm1::ModeSansLinearisation(int mode)
 void TForm1::ModeAvecLinearisation(int mode)
 {
     PortSerie port;
-    echanges::ChoisirMode(port, NomPort, mode, CheckLinearisation->isChecked(),
-                          [this, premier = true](const echanges::ResultatCommande &issue) mutable {
-                              SignalerCommande(issue);
-                              // The box is ticked once the mode's own exchange is over, as the user
-                              // sees it; the linearisation it stands for is the exchanges that
-                              // follow.
-                              if (std::exchange(premier, false) && issue.portOuvert) {
-                                  const QSignalBlocker sansEnvoi(CheckLinearisation);
-                                  CheckLinearisation->setChecked(true);
-                              }
-                          });
+    echanges::ChoisirMode(
+        port, NomPort, mode, CheckLinearisation->isChecked(),
+        [this, premier = true](const echanges::ResultatCommande &issue) mutable {
+            SignalerCommande(issue);
+            // The box is ticked once the mode's own exchange is over, as the user
+            // sees it; the linearisation it stands for is the exchanges that
+            // follow.
+            if (std::exchange(premier, false) && issue.portOuvert) {
+                const QSignalBlocker sansEnvoi(CheckLinearisation);
+                CheckLinearisation->setChecked(true);
+            }
+        },
+        Options.journal.get());
     ModeReglage = mode;
 }
 

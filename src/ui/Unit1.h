@@ -46,6 +46,9 @@ public:
     // Whether an exchange that waits for the controller is under way.
     bool echangeEnCours() const;
 
+    // Closes as the close button does, without the question about a table that differs.
+    void FermerSurSignal();
+
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -120,6 +123,7 @@ private:
     AvancementEchange *avancement_;
     EchangeEnCours *echange_;
     bool fermetureDemandee_ = false;
+    bool fermetureSansQuestion_ = false;
     TableControleur tableControleur_;
     std::array<bool, 9> nonLues_{};
     Historique *historique_;

@@ -185,6 +185,7 @@ class EditingTest : public QObject
 private slots:
     void init()
     {
+        SauterLigneApart();
         // A move to where the pointer already is makes no event: each story starts outside
         // the window, whatever the last one left.
         QCursor::setPos(0, 0);

@@ -3,6 +3,7 @@
 // leave on screen is what a whole repaint draws. With VELDRA_ENREGISTRER_REFERENCES set to a
 // folder, the test records its images there instead of comparing them.
 #include "ApplicationTestMain.h"
+#include "AvancementEchange.h"
 #include "Bench.h"
 #include "ModalBoxes.h"
 
@@ -91,18 +92,23 @@ private:
             {nom + QStringLiteral("-chart"), image(courbe()->grab())}};
         if (aussiLaFenetre)
             vues.append({nom + QStringLiteral("-window"), sansLeNomDuPort(window(), entiere)});
-        for (const auto &[fichier, vue] : vues) {
-            if (!enregistrement.isEmpty()) {
-                QVERIFY(vue.save(enregistrement + u'/' + fichier + QStringLiteral(".png")));
-                continue;
-            }
-            const QImage reference(QStringLiteral(VELDRA_REFERENCES "/") + fichier +
-                                   QStringLiteral(".png"));
-            QVERIFY2(!reference.isNull(), qPrintable(fichier + QStringLiteral(": no reference")));
-            const QString ecartReference =
-                difference(vue, reference.convertToFormat(QImage::Format_RGB32));
-            QVERIFY2(ecartReference.isEmpty(), qPrintable(fichier + u' ' + ecartReference));
+        for (const auto &[fichier, vue] : vues)
+            comparer(fichier, vue);
+    }
+
+    // `vue` matches the reference `fichier`, or is recorded as it.
+    void comparer(const QString &fichier, const QImage &vue)
+    {
+        if (!enregistrement.isEmpty()) {
+            QVERIFY(vue.save(enregistrement + u'/' + fichier + QStringLiteral(".png")));
+            return;
         }
+        const QImage reference(QStringLiteral(VELDRA_REFERENCES "/") + fichier +
+                               QStringLiteral(".png"));
+        QVERIFY2(!reference.isNull(), qPrintable(fichier + QStringLiteral(": no reference")));
+        const QString ecartReference =
+            difference(vue, reference.convertToFormat(QImage::Format_RGB32));
+        QVERIFY2(ecartReference.isEmpty(), qPrintable(fichier + u' ' + ecartReference));
     }
 
 private slots:
@@ -110,6 +116,27 @@ private slots:
     {
         // A text cursor that blinks would make two images of the same window differ.
         QApplication::setCursorFlashTime(0);
+    }
+
+    // The progress of a read, at its start, while it waits and at its end, as the panel is
+    // laid out when first shown.
+    void theProgressLooksAsItDid()
+    {
+        auto *avancement =
+            control<AvancementEchange>(window(), QStringLiteral("AvancementEchange"));
+        const struct {
+            const char *nom;
+            const char *motif;
+            qint64 fait;
+        } etats[] = {{"9-progress-start", "Ouverture du port", 0},
+                     {"9-progress-waiting", "Attente de la réponse de VELDRA", 2500},
+                     {"9-progress-end", "Réception de la table", 6000}};
+        for (const auto &etat : etats) {
+            avancement->montrer(QStringLiteral("Lecture de la table"),
+                                QString::fromUtf8(etat.motif), etat.fait, 6000);
+            comparer(QString::fromLatin1(etat.nom), image(avancement->grab()));
+        }
+        avancement->hide();
     }
 
     void aSessionOfEditsLooksAsItDid()

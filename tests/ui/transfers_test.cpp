@@ -42,7 +42,7 @@ QString Texte(const std::optional<echecs::Echec> &echec)
 // A write that the line took but for `nonPrises` commands.
 echanges::ResultatEcriture EcritureSauf(int nonPrises)
 {
-    echanges::ResultatEcriture ecrite{echanges::Issue::Faite, {}};
+    echanges::ResultatEcriture ecrite{echanges::Issue::Faite, {}, {}};
     for (int index = nonPrises; index < 9; ++index)
         ecrite.prises[index] = true;
     return ecrite;
@@ -78,7 +78,7 @@ private slots:
     void aReadFillsTheTableAndClosesThePortBeforeSayingSo()
     {
         Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         choisirPoint(*window, 2);
         QCOMPARE(window->pointSelectionne(), 2);
@@ -86,11 +86,8 @@ private slots:
         ModalBoxes boxes;
         bool heldDuringBox = true;
         boxes.whileOpen = [&](const ShownBox &) { heldDuringBox = controller.Tenu(); };
-        QElapsedTimer clock;
-        clock.start();
         lire(*window);
 
-        QVERIFY(clock.elapsed() >= 6000);
         QCOMPARE(boxes.texts(), QStringList{LectureTerminee});
         QVERIFY(!heldDuringBox);
         const TableauPwm lue{5, 15, 25, 35, 45, 55, 65, 75, 85};
@@ -202,16 +199,13 @@ private slots:
     void aWriteSendsTheNineEntriesBackToBackAndHoldsThePortUntilSeen()
     {
         Simulateur controller;
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
         ModalBoxes boxes;
         bool heldDuringBox = false;
         boxes.whileOpen = [&](const ShownBox &) { heldDuringBox = controller.Tenu(); };
-        QElapsedTimer clock;
-        clock.start();
         ecrire(*window);
 
-        QVERIFY(clock.elapsed() >= 2000);
         QCOMPARE(boxes.texts(), QStringList{EcritureTerminee});
         QVERIFY(heldDuringBox || !Simulateur::TenueVisible);
         QVERIFY(!controller.Tenu());
@@ -309,10 +303,11 @@ private slots:
         QTest::newRow("eight commands")
             << Texte(echecs::DeLEcriture(EcritureSauf(8)))
             << EcritureInterrompue + "8 commandes sur 9 n'ont pas été envoyées";
-        QTest::newRow("entry 8") << Texte(echecs::DeLaCommande({true, false}, 8))
+        QTest::newRow("entry 8") << Texte(echecs::DeLaCommande({true, false, {}}, 8))
                                  << EcritureInterrompue + "La valeur de PWM8 n'a pas été envoyée";
         QTest::newRow("eight values")
-            << Texte(echecs::DeLaLecture({echanges::Issue::Faite, 8, {}}, textes::ResteInchange(8)))
+            << Texte(echecs::DeLaLecture({echanges::Issue::Faite, 8, {}, {}},
+                                         textes::ResteInchange(8)))
             << ReponseIncomplete + "8 valeurs lues sur 9 : les autres entrées n'ont pas changé";
     }
 
