@@ -7,10 +7,17 @@
 #include "NomsFichiers.h"
 #include "Unit1.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 
 int main(int argc, char *argv[])
 {
+    {
+        // The window system is opened for the window only, not to print the help or the version.
+        const QCoreApplication sansFenetre(argc, argv);
+        RepondreAideOuVersion(ArgumentsDuProgramme(argc, argv));
+    }
     Application application(argc, argv);
     // A table file's name whose bytes are not UTF-8 must still open.
     const OptionsLancement options = LireLigneCommande(ArgumentsDuProgramme(argc, argv));

@@ -74,6 +74,34 @@ private slots:
             QVERIFY2(said.contains(part), qPrintable(said));
     }
 
+    // Without a display the window system cannot be opened: the help and the version need none.
+    void theHelpAndTheVersionNeedNoDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("saying");
+        QTest::newRow("--help") << QStringList{"--help"} << "Utilisation : ";
+        QTest::newRow("-h and a port") << QStringList{"-h", "--port", "pts/3"} << "--port <NOM>";
+        QTest::newRow("--version") << QStringList{"--version"} << "VeldraPwm " VELDRA_VERSION;
+        QTest::newRow("-v") << QStringList{"-v"} << "VeldraPwm " VELDRA_VERSION;
+    }
+
+    void theHelpAndTheVersionNeedNoDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, saying);
+        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environnement.remove(QString::fromLatin1(variable));
+        QProcess program;
+        program.setProcessEnvironment(environnement);
+        program.start(QStringLiteral(VELDRA_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(QString::fromLocal8Bit(program.readAllStandardOutput()).contains(saying));
+        QCOMPARE(program.readAllStandardError(), QByteArray());
+    }
+
     void theOptionsForTheWindow_data()
     {
         QTest::addColumn<QStringList>("arguments");
