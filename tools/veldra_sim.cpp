@@ -74,7 +74,7 @@ bool LireEntier(std::string_view texte, long min, long max, long &valeur)
            valeur <= max;
 }
 
-bool LireTable(const char *texte, std::array<int, 9> &table)
+bool LireOptionTable(const char *texte, std::array<int, 9> &table)
 {
     std::istringstream flux(texte);
     for (int &v : table)
@@ -113,7 +113,7 @@ Options LireOptions(int argc, char **argv)
         if (option == "--log")
             o.journal = valeur;
         else if (option == "--table") {
-            if (!LireTable(valeur, o.table))
+            if (!LireOptionTable(valeur, o.table))
                 erreur("--table takes nine values from 0 to 255");
         } else if (option == "--probe-answer") {
             if (std::strlen(valeur) != 1)

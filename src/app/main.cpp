@@ -2,9 +2,9 @@
 #ifndef _WIN32
 #include "ArretSignal.h"
 #endif
-#include "LigneCommande.h"
 #include "Messages.h"
 #include "NomsFichiers.h"
+#include "OptionsLancement.h"
 #include "Unit1.h"
 
 #include <QCoreApplication>
@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
     }
     Application application(argc, argv);
     // A table file's name whose bytes are not UTF-8 must still open.
-    const OptionsLancement options = LireLigneCommande(ArgumentsDuProgramme(argc, argv));
+    const OptionsLancement options = LireOptionsLancement(ArgumentsDuProgramme(argc, argv));
     try {
         // The machine's own waits and clock.
         TForm1 Form1(options, EnvironnementFenetre{});

@@ -16,7 +16,7 @@
 
 #include "command_line.h"
 #include "commands.h"
-#include "port_discovery.h"
+#include "serial_discovery.h"
 
 #include <string>
 

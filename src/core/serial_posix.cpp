@@ -3,8 +3,8 @@
 // same raw line, a write returns once the bytes are sent and a read takes only what is waiting.
 // A write that the line has not taken within the bytes' time on the wire and half a second
 // fails, so that an adapter that stopped never holds the window.
-#include "port_device_posix.h"
 #include "serial.h"
+#include "serial_device_posix.h"
 #include "serial_timing.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // port opened, stays the name alone.
 #pragma once
 
-#include "port_discovery.h"
+#include "serial_discovery.h"
 
 #include <QComboBox>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "local_clock.h"
-#include "port_discovery.h"
+#include "serial_discovery.h"
 
 #include <chrono>
 #include <ctime>

@@ -121,7 +121,7 @@ auto Ecriture(echanges::ObservateurLigne *journal)
 } // namespace
 
 TForm1::TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWidget *parent)
-    : QWidget(parent), Options(std::move(options)), environnement_(std::move(environnement)),
+    : QWidget(parent), options_(std::move(options)), environnement_(std::move(environnement)),
       Timer1(new QTimer(this))
 {
     setupUi(this);
@@ -221,8 +221,8 @@ void TForm1::changeEvent(QEvent *event)
         echange_->apres([this] {
             FormActivate();
             // The table file named on the command line: the window starts with its table.
-            if (!Options.fichier.isEmpty())
-                ChargerFichier(Options.fichier);
+            if (!options_.fichier.isEmpty())
+                ChargerFichier(options_.fichier);
         });
     }
 }
@@ -272,8 +272,8 @@ void TForm1::FormActivate()
         UpDownsPwm[i]->setPosition(TablePwm[i]);
     }
     ComboBoxPort->ListerPorts();
-    if (Options.port)
-        ComboBoxPort->setEditText(*Options.port);
+    if (options_.port)
+        ComboBoxPort->setEditText(*options_.port);
     ComboBoxPortChange(ComboBoxPort->currentText());
     Chart1->setOutlinedY(entreeClavier_);
     InitGraphe();
@@ -518,7 +518,7 @@ void TForm1::ButtonLectureClick()
     const TableauPwm avant = TablePwm;
     const echanges::ResultatLecture lue =
         echange_->executer(QString::fromUtf8(textes::TitreLecture), echanges::DureeLecture,
-                           Lecture(Options.journal.get()), NomPort, TablePwm);
+                           Lecture(options_.journal.get()), NomPort, TablePwm);
     const bool abouti = !Signaler(echecs::DeLIssue(lue.issue, lue.refus));
     TablePwm = lue.table;
     tableControleur_.lue(lue.valeursLues, TablePwm);
@@ -543,7 +543,7 @@ void TForm1::ButtonVerificationClick()
     PrendreSaisie();
     const echanges::ResultatLecture lue =
         echange_->executer(QString::fromUtf8(textes::TitreVerification), echanges::DureeLecture,
-                           Lecture(Options.journal.get()), NomPort, TablePwm);
+                           Lecture(options_.journal.get()), NomPort, TablePwm);
     tableControleur_.lue(lue.valeursLues, lue.table);
     NoterNonLues(lue);
     MontrerControleur();
@@ -563,7 +563,7 @@ void TForm1::ButtonEcritureClick()
     PrendreSaisie();
     const echanges::ResultatEcriture ecrite =
         echange_->executer(QString::fromUtf8(textes::TitreEcriture), echanges::DureeEcriture,
-                           Ecriture(Options.journal.get()), NomPort, TablePwm);
+                           Ecriture(options_.journal.get()), NomPort, TablePwm);
     tableControleur_.ecrite(TablePwm, ecrite.prises);
     for (int i = 0; i < 9; ++i)
         nonLues_[i] = nonLues_[i] && !ecrite.prises[i];
@@ -578,7 +578,7 @@ void TForm1::EcritureUnePWM(int index)
 {
     PortSerie port;
     const echanges::ResultatCommande resultat = echanges::EnvoyerCommande(
-        port, NomPort, protocole::EcritureEntree(index, TablePwm[index]), Options.journal.get());
+        port, NomPort, protocole::EcritureEntree(index, TablePwm[index]), options_.journal.get());
     if (resultat.prise) {
         tableControleur_.entreeEcrite(index, TablePwm[index]);
         nonLues_[index] = false;
@@ -595,7 +595,7 @@ void TForm1::SignalerCommande(const echanges::ResultatCommande &resultat)
 void TForm1::EnvoyerDansUnEchange(std::string_view commande)
 {
     PortSerie port;
-    SignalerCommande(echanges::EnvoyerCommande(port, NomPort, commande, Options.journal.get()));
+    SignalerCommande(echanges::EnvoyerCommande(port, NomPort, commande, options_.journal.get()));
 }
 
 void TForm1::ModeSansLinearisation(int mode)
@@ -621,7 +621,7 @@ void TForm1::ModeAvecLinearisation(int mode)
                 CheckLinearisation->setChecked(true);
             }
         },
-        Options.journal.get());
+        options_.journal.get());
     ModeReglage = mode;
 }
 

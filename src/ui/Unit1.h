@@ -3,7 +3,7 @@
 #pragma once
 
 #include "EnvironnementFenetre.h"
-#include "LigneCommande.h"
+#include "OptionsLancement.h"
 #include "TableControleur.h"
 #include "protocol.h"
 #include "ui_Unit1.h"
@@ -108,7 +108,7 @@ private:
     // Tells the user what went wrong in an exchange of one command, if anything did.
     void SignalerCommande(const echanges::ResultatCommande &resultat);
 
-    const OptionsLancement Options;
+    const OptionsLancement options_;
     const EnvironnementFenetre environnement_;
     QTimer *Timer1;
     QFileDialog *SaveFile = nullptr;

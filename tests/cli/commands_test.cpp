@@ -6,7 +6,7 @@
 #include "commands.h"
 #include "exit_codes.h"
 #include "local_date.h"
-#include "port_discovery.h"
+#include "serial_discovery.h"
 #include "table_file.h"
 #include "values_line.h"
 

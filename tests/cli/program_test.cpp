@@ -6,8 +6,8 @@
 #include "TestAvecDossier.h"
 #include "exit_codes.h"
 #include "local_date.h"
-#include "port_discovery.h"
 #include "serial.h"
+#include "serial_discovery.h"
 #include "table_file.h"
 
 #include <gtest/gtest.h>

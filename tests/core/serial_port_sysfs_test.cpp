@@ -1,8 +1,8 @@
 // The sysfs rule for serial ports, by device number, on fixture trees: the ports that the link
 // agrees to open are the ones the port list offers.
 #include "ArbreSysfs.h"
-#include "port_device_posix.h"
-#include "port_discovery.h"
+#include "serial_device_posix.h"
+#include "serial_discovery.h"
 #include "serial_port_sysfs.h"
 
 #include <gtest/gtest.h>

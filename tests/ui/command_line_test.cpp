@@ -1,8 +1,8 @@
 // The command line: what the program answers on the terminal, the options it hands to the
 // window, and the window started with --port talking to the simulated controller.
 #include "ApplicationTestMain.h"
-#include "LigneCommande.h"
 #include "ModalBoxes.h"
+#include "OptionsLancement.h"
 #include "Simulateur.h"
 #include "WindowHelpers.h"
 
@@ -128,7 +128,7 @@ private slots:
         QFETCH(QString, fichier);
 
         const OptionsLancement options =
-            LireLigneCommande(QStringList{QStringLiteral("VeldraPwm")} + arguments);
+            LireOptionsLancement(QStringList{QStringLiteral("VeldraPwm")} + arguments);
         QCOMPARE(options.port, port);
         QCOMPARE(options.fichier, fichier);
     }
@@ -161,8 +161,8 @@ private slots:
         const QString journal = dossier.filePath(QStringLiteral("journal.txt"));
         const auto window =
             demarrer({}, true,
-                     LireLigneCommande({QStringLiteral("VeldraPwm"), QStringLiteral("--journal"),
-                                        journal, QStringLiteral("--port"), portDe(controller)}),
+                     LireOptionsLancement({QStringLiteral("VeldraPwm"), QStringLiteral("--journal"),
+                                           journal, QStringLiteral("--port"), portDe(controller)}),
                      attentesDivisees(20));
         ModalBoxes boxes;
         for (const char *bouton : {"ButtonLecture", "ButtonEcriture"})

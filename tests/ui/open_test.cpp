@@ -3,10 +3,10 @@
 // controller hears nothing of any of it.
 #include "ApplicationTestMain.h"
 #include "Bench.h"
-#include "LigneCommande.h"
 #include "Messages.h"
 #include "ModalBoxes.h"
 #include "NomsFichiers.h"
+#include "OptionsLancement.h"
 #include "table_file.h"
 
 #include <QDir>
@@ -519,7 +519,8 @@ private slots:
         QByteArray port = portDe(controller()).toLatin1();
         QByteArray programme("VeldraPwm"), option("--port"), fichier = nom;
         char *argv[] = {programme.data(), option.data(), port.data(), fichier.data()};
-        const auto fenetre = demarrer({}, true, LireLigneCommande(ArgumentsDuProgramme(4, argv)));
+        const auto fenetre =
+            demarrer({}, true, LireOptionsLancement(ArgumentsDuProgramme(4, argv)));
         QCOMPARE(fenetre->tablePwm(), TableSauvee);
         QVERIFY(boites->shown.isEmpty());
 

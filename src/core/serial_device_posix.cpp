@@ -1,4 +1,4 @@
-#include "port_device_posix.h"
+#include "serial_device_posix.h"
 
 #include "serial_name.h"
 #include "serial_port_sysfs.h"

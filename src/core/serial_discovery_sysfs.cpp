@@ -1,4 +1,4 @@
-#include "port_discovery.h"
+#include "serial_discovery.h"
 #include "serial_port_sysfs.h"
 
 #include <algorithm>

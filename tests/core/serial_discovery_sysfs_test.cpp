@@ -1,5 +1,5 @@
 #include "ArbreSysfs.h"
-#include "port_discovery.h"
+#include "serial_discovery.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // never on the program's controlling terminal; what it gives opens no device. The fuzzer runs
 // in a session of its own whose controlling terminal is a fresh pseudo-terminal, and holds a
 // second one that is nobody's terminal, so that both kinds are there to be found.
-#include "port_device_posix.h"
+#include "serial_device_posix.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The registry listing, under Wine: scripts/test-windows.sh maps the simulated controller to
 // COM ports (Wine then lists them under SERIALCOMM), adds values of its own with `wine reg add`
 // and passes every port name the listing must give in VELDRA_SERIALCOMM, separated by ';'.
-#include "port_discovery.h"
+#include "serial_discovery.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The serial device map of the Windows registry: each value of SERIALCOMM names one port in its
 // data; the value's name is the driver's name for the device and is not used. What a port is
 // comes from SetupAPI's devices of the ports class, matched by the port name their driver gave.
-#include "port_discovery.h"
+#include "serial_discovery.h"
 
 #include <windows.h>
 // After windows.h: GUID_DEVCLASS_PORTS defined here rather than taken from a library.

@@ -24,8 +24,8 @@ struct OptionsLancement {
 // program, with exit code 0 and 1. Needs the application object, whose translation gives Qt's
 // own texts in French. A journal that cannot be created is refused the same way, before the
 // window opens.
-OptionsLancement LireLigneCommande(const QStringList &arguments);
-// Answers --help and --version as LireLigneCommande does, and ends the program, when a command
+OptionsLancement LireOptionsLancement(const QStringList &arguments);
+// Answers --help and --version as LireOptionsLancement does, and ends the program, when a command
 // line that makes sense asks for one of them; returns otherwise. Needs only a QCoreApplication,
 // so that they are answered without a display.
 void RepondreAideOuVersion(const QStringList &arguments);

@@ -5,8 +5,8 @@
 // child of their own, in a session without a terminal or under a system-call filter.
 #include "Reception.h"
 #include "Simulateur.h"
-#include "port_device_posix.h"
 #include "serial.h"
+#include "serial_device_posix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "LigneCommande.h"
+#include "OptionsLancement.h"
 
 #include "NomsFichiers.h"
 #include "file_texts.h"
@@ -84,7 +84,7 @@ void RepondreAideOuVersion(const QStringList &arguments)
         lecture.repondre();
 }
 
-OptionsLancement LireLigneCommande(const QStringList &arguments)
+OptionsLancement LireOptionsLancement(const QStringList &arguments)
 {
     Lecteur lecture;
     QCommandLineParser &lecteur = lecture.lecteur;

@@ -1,4 +1,4 @@
-#include "port_discovery.h"
+#include "serial_discovery.h"
 
 std::string Description(const PortDecrit &port)
 {
