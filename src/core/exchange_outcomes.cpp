@@ -37,7 +37,7 @@ std::optional<Echec> DeLEcriture(const echanges::ResultatEcriture &ecrite)
 {
     if (ecrite.issue != echanges::Issue::Faite)
         return DeLIssue(ecrite.issue, ecrite.refus);
-    const int nonPrises = ecrite.nonPrises();
+    const int nonPrises = ecrite.NonPrises();
     if (nonPrises == 0)
         return std::nullopt;
     return Echec{codes::CommandesNonPrises,

@@ -80,7 +80,7 @@ bool ControleurPresent(const Ligne &ligne, Attentes &attendre)
 
 } // namespace
 
-int ResultatEcriture::nonPrises() const
+int ResultatEcriture::NonPrises() const
 {
     if (issue != Issue::Faite)
         return 0;

@@ -79,7 +79,7 @@ struct ResultatEcriture {
     std::array<bool, 9> prises{};
     RefusPort refus;
 
-    int nonPrises() const;
+    int NonPrises() const;
 };
 
 // One command in an exchange of its own.

@@ -201,7 +201,7 @@ TForm1::TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWi
     Timer1->start(1000);
 }
 
-bool TForm1::stepTimerActive() const
+bool TForm1::timer1Actif() const
 {
     return Timer1->isActive();
 }

@@ -40,7 +40,7 @@ public:
     const TableauPwm &tablePwm() const { return TablePwm; }
     int pointSelectionne() const { return PointSelectionne; }
     int modeReglage() const { return ModeReglage; }
-    bool stepTimerActive() const;
+    bool timer1Actif() const;
     // The port every exchange opens: the port box's whole text.
     const std::string &nomPort() const { return NomPort; }
     // Whether an exchange that waits for the controller is under way.

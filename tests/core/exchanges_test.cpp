@@ -130,7 +130,7 @@ TEST_F(Echanges, APortThatDoesNotOpenSendsNothingAndWaitsForNothing)
     EXPECT_EQ(lue.table, TableEcrite);
     const auto ecrite = echanges::EcrireTable(port, "ttyVELDRA-absent", TableEcrite, Attendre());
     EXPECT_EQ(ecrite.issue, Issue::PortFerme);
-    EXPECT_EQ(ecrite.nonPrises(), 0);
+    EXPECT_EQ(ecrite.NonPrises(), 0);
     EXPECT_EQ(ecrite.prises, (std::array<bool, 9>{}));
     const auto commande = echanges::EnvoyerCommande(port, "ttyVELDRA-absent", "#:Zi#");
     EXPECT_FALSE(commande.portOuvert);
@@ -146,7 +146,7 @@ TEST_F(Echanges, AWriteSendsTheNineEntriesAndLeavesThePortHeldForTheCaller)
     EXPECT_EQ(ecrite.issue, Issue::Faite);
     EXPECT_EQ(ecrite.prises,
               (std::array<bool, 9>{true, true, true, true, true, true, true, true, true}));
-    EXPECT_EQ(ecrite.nonPrises(), 0);
+    EXPECT_EQ(ecrite.NonPrises(), 0);
     EXPECT_EQ(attentes, AttentesDEcriture);
     EXPECT_TRUE(port.Ouvert());
     port.FermerPort();
@@ -164,7 +164,7 @@ TEST_F(Echanges, AWriteToASilentControllerSendsOnlyItsProbe)
     Simulateur sim({"--silent"});
     const auto ecrite = echanges::EcrireTable(port, sim.port, TableEcrite, Attendre());
     EXPECT_EQ(ecrite.issue, Issue::ControleurMuet);
-    EXPECT_EQ(ecrite.nonPrises(), 0);
+    EXPECT_EQ(ecrite.NonPrises(), 0);
     EXPECT_EQ(attentes, AttentesDEcriture);
     port.FermerPort();
     EXPECT_EQ(sim.JournalDe(1), std::vector<std::string>{"<06>"});
@@ -179,7 +179,7 @@ TEST_F(Echanges, AWriteWhoseLineStopsTellsWhichCommandsWereTaken)
     port.FermerPort();
     EXPECT_EQ(ecrite.issue, Issue::Faite);
     EXPECT_EQ(ecrite.prises, (std::array<bool, 9>{}));
-    EXPECT_EQ(ecrite.nonPrises(), 9);
+    EXPECT_EQ(ecrite.NonPrises(), 9);
 }
 
 // The far end goes away under the exchange: told as a lost line, not as a silent controller,
@@ -223,7 +223,7 @@ TEST_P(PerteDeLigne, IsToldAsALostPortAndNoEntryCountsAsWritten)
         const auto ecrite = echanges::EcrireTable(port, sim.port, TableEcrite, attendre);
         issue = ecrite.issue;
         EXPECT_EQ(ecrite.prises, (std::array<bool, 9>{}));
-        EXPECT_EQ(ecrite.nonPrises(), 0);
+        EXPECT_EQ(ecrite.NonPrises(), 0);
         port.FermerPort();
     } else {
         const auto lue = echanges::LireTable(port, sim.port, TableDeDepart, attendre);

@@ -214,7 +214,7 @@ private slots:
         Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
         TForm1 window(OptionsLancement{}, EnvironnementFenetre{});
         choisirPort(window, portDe(controller));
-        QVERIFY(window.stepTimerActive());
+        QVERIFY(window.timer1Actif());
         bool montree = false;
         std::optional<std::pair<int, bool>> activeePendantLaLecture;
         QTimer regard;
@@ -227,7 +227,7 @@ private slots:
                 window.activateWindow();
             }
             if (montree && window.isActiveWindow() && !activeePendantLaLecture)
-                activeePendantLaLecture = {window.modeReglage(), window.stepTimerActive()};
+                activeePendantLaLecture = {window.modeReglage(), window.timer1Actif()};
         });
         regard.start(10);
         ModalBoxes boxes;
@@ -244,7 +244,7 @@ private slots:
         QVERIFY(activeePendantLaLecture);
         QCOMPARE(activeePendantLaLecture->first, 0);
         QVERIFY(activeePendantLaLecture->second);
-        QTRY_VERIFY(!window.stepTimerActive());
+        QTRY_VERIFY(!window.timer1Actif());
         QCOMPARE(window.modeReglage(), 1);
         QTRY_COMPARE(commandesRecues(controller), lecture + QStringList{"#:Zp 7#"});
         const TableauPwm lue{5, 15, 25, 35, 45, 55, 65, 75, 85};

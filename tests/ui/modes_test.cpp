@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(window().modeReglage(), mode);
         QVERIFY(control<QRadioButton>(window(), button)->isChecked());
         QVERIFY(!linearisation(window())->isChecked());
-        QVERIFY(!window().stepTimerActive());
+        QVERIFY(!window().timer1Actif());
     }
 
     // A line that takes no byte: each exchange tells that its command did not go, once the
@@ -154,7 +154,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(steps().size(), 4, 5000);
         QCOMPARE(steps(), (QStringList{"#:Zp 7#", "#:Zp 8#", "#:Zp 8#", "#:Zp 7#"}));
         QCOMPARE(boxes.texts(), QStringList{PortFerme});
-        QVERIFY(hidden.stepTimerActive());
+        QVERIFY(hidden.timer1Actif());
     }
 };
 

@@ -50,7 +50,7 @@ private slots:
         QCOMPARE(window->pointSelectionne(), -1);
         QCOMPARE(window->modeReglage(), 1);
         QVERIFY(control<QRadioButton>(*window, QStringLiteral("RadioButton1"))->isChecked());
-        QVERIFY(!window->stepTimerActive());
+        QVERIFY(!window->timer1Actif());
         QCOMPARE(QString::fromStdString(window->nomPort()),
                  control<QComboBox>(*window, QStringLiteral("ComboBoxPort"))->currentText());
         QCOMPARE(window->windowTitle(), QStringLiteral("Programme de patch des PWM de VELDRA"));
