@@ -201,6 +201,13 @@ TForm1::TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWi
     Timer1->start(1000);
 }
 
+// The boxes lose the focus as the window goes; what they would take then is no edit.
+TForm1::~TForm1()
+{
+    for (QLineEdit *edit : EditsPwm)
+        disconnect(edit, &QLineEdit::editingFinished, this, nullptr);
+}
+
 bool TForm1::timer1Actif() const
 {
     return Timer1->isActive();

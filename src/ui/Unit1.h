@@ -36,6 +36,7 @@ class TForm1 : public QWidget, private Ui::Form1
 public:
     // The command line's options take effect at the first activation.
     TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWidget *parent = nullptr);
+    ~TForm1() override;
 
     const TableauPwm &tablePwm() const { return TablePwm; }
     int pointSelectionne() const { return PointSelectionne; }

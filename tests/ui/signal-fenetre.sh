@@ -38,7 +38,11 @@ export DISPLAY=:$(premiere_ligne "$travail/affichage" "display from Xvfb")
 pid_sim=$!
 port=$(premiere_ligne "$travail/sim.port" "port from the simulator")
 
-QT_QPA_PLATFORM=xcb "$programme" --port "$port" >"$travail/programme.log" 2>&1 &
+# Under AddressSanitizer, the X keyboard library that Qt's xcb platform loads hands strndup a
+# buffer without a terminator, which its strict string checks take for an overflow: they stay on
+# for the program's own code everywhere else in the suite.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0 \
+    QT_QPA_PLATFORM=xcb "$programme" --port "$port" >"$travail/programme.log" 2>&1 &
 pid_programme=$!
 fenetre=$(borne 60 xdotool search --sync --onlyvisible --name \
     '^Programme de patch des PWM de VELDRA$' | head -n 1)
