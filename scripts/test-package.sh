@@ -45,8 +45,7 @@ table="0 50 98 142 180 212 236 250 255"
 coproc SIM { exec "$dir"/usr/bin/veldra-sim --table "$table"; }
 pid_sim=$SIM_PID
 read -r port <&"${SIM[0]}"
-lu=$(env -u DISPLAY "$dir"/usr/bin/veldrapwm-cli lire --port "$port" |
-    tr -d '\r' | awk -F': *' '/^PWM[0-8]:/ { v[substr($1, 4)] = $2 }
-        END { for (i = 0; i < 9; i++) printf "%s%s", v[i], (i < 8 ? " " : "\n") }')
+# Without -o, lire prints the nine values on one line.
+lu=$(env -u DISPLAY "$dir"/usr/bin/veldrapwm-cli lire --port "$port")
 echo "The packaged simulator on $port gives the packaged command-line program: $lu"
 [ "$lu" = "$table" ]

@@ -1,13 +1,23 @@
 #include "Application.h"
+#ifndef _WIN32
+#include "ArretSignal.h"
+#endif
 #include "LigneCommande.h"
 #include "Messages.h"
 #include "NomsFichiers.h"
 #include "Unit1.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 
 int main(int argc, char *argv[])
 {
+    {
+        // The window system is opened for the window only, not to print the help or the version.
+        const QCoreApplication sansFenetre(argc, argv);
+        RepondreAideOuVersion(ArgumentsDuProgramme(argc, argv));
+    }
     // The window's repaints are small: a progress bar's step, a moved point. Put through shared
     // memory, each waits on the X server's reply before the next is drawn over it; sent with the
     // request they need no reply.
@@ -20,6 +30,9 @@ int main(int argc, char *argv[])
         // The machine's own waits and clock.
         TForm1 Form1(options, EnvironnementFenetre{});
         application.iconeApresPremiereImage(&Form1);
+#ifndef _WIN32
+        new ArretSignal(&Form1);
+#endif
         Form1.show();
         // A window that no window manager activates would never initialise itself.
         Form1.activateWindow();

@@ -67,10 +67,12 @@ std::string Secondes(std::chrono::milliseconds duree)
 std::string EtatsDeSortie()
 {
     std::string texte;
-    for (const int code : {codes::Succes, codes::Differences, codes::Usage, codes::Fichier,
-                           codes::PortFerme, codes::ControleurMuet, codes::ReponseIncomplete,
-                           codes::CommandesNonPrises, codes::PortPerdu})
-        texte += "  " + std::to_string(code) + "  " + std::string(SensDuCode(code)) + "\n";
+    for (const int code :
+         {codes::Succes, codes::Differences, codes::Usage, codes::Fichier, codes::PortFerme,
+          codes::ControleurMuet, codes::ReponseIncomplete, codes::CommandesNonPrises,
+          codes::PortPerdu, codes::Interrompu, codes::Arrete})
+        texte += std::string(code < 10 ? "    " : "  ") + std::to_string(code) + "  " +
+                 std::string(SensDuCode(code)) + "\n";
     return texte;
 }
 
@@ -133,9 +135,10 @@ LigneCommande LireLigneCommande(const std::vector<std::string> &arguments)
 
     // The options that take a value, by their long name; --port alone may be repeated.
     std::vector<std::string> ports;
-    std::optional<std::string> sortie, fichierPorts, amplitude, exposant, depart;
-    const std::array<std::pair<std::string_view, std::optional<std::string> *>, 5> valeurs{{
+    std::optional<std::string> sortie, fichierPorts, amplitude, exposant, depart, journal;
+    const std::array<std::pair<std::string_view, std::optional<std::string> *>, 6> valeurs{{
         {"--sortie", &sortie},
+        {"--journal", &journal},
         {"--ports-depuis", &fichierPorts},
         {"--amplitude", &amplitude},
         {"--exposant", &exposant},
@@ -217,6 +220,11 @@ LigneCommande LireLigneCommande(const std::vector<std::string> &arguments)
     }
     if (fichierPorts && fichierPorts->empty())
         return ErreurUsage{"l'option --ports-depuis attend un nom de fichier"};
+    if (journal && !surPort)
+        return ErreurUsage{"la commande " + nomCommande + " ne prend pas l'option --journal"};
+    if (journal && journal->empty())
+        return ErreurUsage{"l'option --journal attend un nom de fichier"};
+    demande.journal = journal.value_or("");
     const bool ecrit = demande.commande == Commande::Lire || demande.commande == Commande::Forme;
     if (sortie && !ecrit)
         return ErreurUsage{"seules les commandes lire et forme prennent l'option --sortie"};
@@ -358,6 +366,8 @@ std::string TexteAide()
            "  --json                 sur la sortie standard, un objet JSON par ligne pour\n"
            "                         chaque port, et rien d'autre\n"
            "  --verifier             ecrire : relit la table écrite et la compare\n"
+           "  --journal FICHIER      écrit dans FICHIER chaque octet envoyé et reçu, avec\n"
+           "                         son port et son heure en millisecondes\n"
            "  --amplitude A          forme : la valeur de PWM8, de 1 à 255 (255)\n"
            "  --exposant k           puissance : de 0.5 à 2, point ou virgule (1)\n"
            "  --depart S             depart, ligne : la valeur de PWM0, de 0 à A (0)\n"

@@ -30,6 +30,8 @@ struct Demande {
     // ecrire: the table read back in an exchange of its own and compared.
     bool verifierEcriture = false;
     formes::ParametresForme forme;
+    // Every byte sent and received on the lines, written to this file (line_journal.h).
+    std::string journal;
 
     bool operator==(const Demande &) const = default;
 };

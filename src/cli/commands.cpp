@@ -8,6 +8,7 @@
 #include "file_access.h"
 #include "file_texts.h"
 #include "json_report.h"
+#include "line_journal.h"
 #include "local_date.h"
 #include "messages.h"
 #include "output_file.h"
@@ -16,6 +17,7 @@
 #include "serial.h"
 #include "several_ports.h"
 #include "shape_command.h"
+#include "stop_request.h"
 #include "table_file.h"
 #include "table_file_reader.h"
 #include "values_line.h"
@@ -121,7 +123,8 @@ int LireControleur(const std::string &port, std::string_view consequence, Bilan 
 {
     PortSerie liaison;
     const echanges::ResultatLecture lue = echanges::LireTable(
-        liaison, port, TableauPwm{}, environnement.avancement.Attente(textes::TitreLecture));
+        liaison, port, TableauPwm{}, environnement.avancement.Attente(textes::TitreLecture),
+        environnement.journal);
     environnement.avancement.Effacer();
     if (const int echec = Dire(echecs::DeLIssue(lue.issue, lue.refus), port, environnement))
         return echec;
@@ -192,6 +195,11 @@ int Lire(const Demande &demande, const Preparation &preparation, const std::stri
     const std::string &nom = preparation.fichierSortie;
     if (nom.empty())
         return codes::Succes;
+    // A stop asked since the read's last wait: the file is not begun.
+    if (const int arret = environnement.arretDemande ? environnement.arretDemande() : 0) {
+        Signaler(environnement.erreurs, AvecPort("Échange interrompu", port));
+        return arret;
+    }
     const std::string octets =
         OctetsFichierTable(*bilan.tableLue, TexteDate(environnement.maintenant()));
     if (const auto raison = RemplacerFichier(nom, octets)) {
@@ -210,7 +218,8 @@ int Ecrire(const Demande &demande, const TableauPwm &table, const std::string &p
 {
     PortSerie liaison;
     const echanges::ResultatEcriture ecrite = echanges::EcrireTable(
-        liaison, port, table, environnement.avancement.Attente(textes::TitreEcriture));
+        liaison, port, table, environnement.avancement.Attente(textes::TitreEcriture),
+        environnement.journal);
     liaison.FermerPort();
     environnement.avancement.Effacer();
     if (const int echec = Dire(echecs::DeLEcriture(ecrite), port, environnement))
@@ -242,11 +251,13 @@ int Mode(const Demande &demande, const std::string &port, Environnement &environ
     PortSerie liaison;
     int code = codes::Succes;
     echanges::ChoisirMode(
-        liaison, port, demande.mode, false, [&](const echanges::ResultatCommande &resultat) {
+        liaison, port, demande.mode, false,
+        [&](const echanges::ResultatCommande &resultat) {
             const int issue = Dire(echecs::DeLaCommande(resultat), port, environnement);
             if (code == codes::Succes)
                 code = issue;
-        });
+        },
+        environnement.journal);
     return code;
 }
 
@@ -256,33 +267,43 @@ int Linearisation(const Demande &demande, const std::string &port, Environnement
     return Dire(echecs::DeLaCommande(echanges::EnvoyerCommande(
                     liaison, port,
                     demande.linearisation ? protocole::LinearisationActive
-                                          : protocole::LinearisationInactive)),
+                                          : protocole::LinearisationInactive,
+                    environnement.journal)),
                 port, environnement);
 }
 
+int SurLePortJusquauBout(const Demande &demande, const Preparation &preparation,
+                         const std::string &port, Bilan &bilan, Environnement &environnement)
+{
+    switch (demande.commande) {
+    case Commande::Lire:
+        return Lire(demande, preparation, port, bilan, environnement);
+    case Commande::Ecrire:
+        return Ecrire(demande, *preparation.table, port, bilan, environnement);
+    case Commande::Verifier:
+        return Verifier(*preparation.table, port, bilan, environnement);
+    case Commande::Mode:
+        return Mode(demande, port, environnement);
+    case Commande::Linearisation:
+        return Linearisation(demande, port, environnement);
+    case Commande::Ports:
+    case Commande::Forme:
+        break;
+    }
+    return codes::Succes;
+}
+
+// The command on one port; a stop asked ends it at its exchange's wait, the port released.
 Bilan SurLePort(const Demande &demande, const Preparation &preparation, const std::string &port,
                 Environnement &environnement)
 {
     Bilan bilan;
-    switch (demande.commande) {
-    case Commande::Lire:
-        bilan.code = Lire(demande, preparation, port, bilan, environnement);
-        break;
-    case Commande::Ecrire:
-        bilan.code = Ecrire(demande, *preparation.table, port, bilan, environnement);
-        break;
-    case Commande::Verifier:
-        bilan.code = Verifier(*preparation.table, port, bilan, environnement);
-        break;
-    case Commande::Mode:
-        bilan.code = Mode(demande, port, environnement);
-        break;
-    case Commande::Linearisation:
-        bilan.code = Linearisation(demande, port, environnement);
-        break;
-    case Commande::Ports:
-    case Commande::Forme:
-        break;
+    try {
+        bilan.code = SurLePortJusquauBout(demande, preparation, port, bilan, environnement);
+    } catch (const Interruption &arret) {
+        environnement.avancement.Effacer();
+        Signaler(environnement.erreurs, AvecPort("Échange interrompu", port));
+        bilan.code = arret.code;
     }
     return bilan;
 }
@@ -408,8 +429,8 @@ int SurLesPorts(const Demande &demande, Environnement &environnement)
             port = *nomme;
         }
     }
-    Preparation preparation;
-    if (const int echec = Preparer(demande, preparation, environnement)) {
+    // Nothing was sent: each port's object says why.
+    const auto refuser = [&](int echec) {
         if (demande.json) {
             Bilan bilan;
             bilan.code = echec;
@@ -418,15 +439,45 @@ int SurLesPorts(const Demande &demande, Environnement &environnement)
             environnement.sortie.flush();
         }
         return echec;
+    };
+    Preparation preparation;
+    if (const int echec = Preparer(demande, preparation, environnement))
+        return refuser(echec);
+    // Created before any port is opened: a journal that cannot be written sends nothing.
+    std::optional<JournalLigne> journal;
+    if (!demande.journal.empty()) {
+        journal.emplace(demande.journal);
+        if (const auto &refus = journal->Refus()) {
+            Signaler(environnement.erreurs,
+                     textes::EnregistrementImpossible(NomAffiche(demande.journal),
+                                                      textes::EnPhrase(*refus)));
+            return refuser(codes::Fichier);
+        }
     }
+    Environnement avecJournal{.sortie = environnement.sortie,
+                              .erreurs = environnement.erreurs,
+                              .entree = environnement.entree,
+                              .avancement = environnement.avancement,
+                              .maintenant = environnement.maintenant,
+                              .racineSysfs = environnement.racineSysfs,
+                              .sortieEnOctets = environnement.sortieEnOctets,
+                              .dossierParId = environnement.dossierParId,
+                              .journal = journal ? &*journal : environnement.journal,
+                              .arretDemande = environnement.arretDemande};
+    if (environnement.surveillerArret)
+        environnement.surveillerArret();
     const bool plusieurs = ports.size() > 1;
     const auto travail = [&](const std::string &port, Environnement &local) {
         return Rapporter(demande, port, plusieurs, SurLePort(demande, preparation, port, local),
                          local);
     };
-    if (plusieurs)
-        return SurChaquePort(ports, travail, environnement);
-    return travail(ports.front(), environnement);
+    const int etat = plusieurs ? SurChaquePort(ports, travail, avecJournal)
+                               : travail(ports.front(), avecJournal);
+    // A stop asked after the last wait lets the exchanges end, and still ends the program as
+    // one asked.
+    if (const int arret = environnement.arretDemande ? environnement.arretDemande() : 0)
+        return arret;
+    return etat;
 }
 
 } // namespace
@@ -439,10 +490,17 @@ int Executer(const Demande &demande, Environnement &environnement)
                                                      : SurLesPorts(demande, environnement);
     // Nothing but the objects on the standard output, and no progress line on the error stream.
     Avancement muet = environnement.avancement.Muet();
-    Environnement json{environnement.sortie,         environnement.erreurs,
-                       environnement.entree,         muet,
-                       environnement.maintenant,     environnement.racineSysfs,
-                       environnement.sortieEnOctets, environnement.dossierParId};
+    Environnement json{.sortie = environnement.sortie,
+                       .erreurs = environnement.erreurs,
+                       .entree = environnement.entree,
+                       .avancement = muet,
+                       .maintenant = environnement.maintenant,
+                       .racineSysfs = environnement.racineSysfs,
+                       .sortieEnOctets = environnement.sortieEnOctets,
+                       .dossierParId = environnement.dossierParId,
+                       .journal = environnement.journal,
+                       .surveillerArret = environnement.surveillerArret,
+                       .arretDemande = environnement.arretDemande};
     return demande.commande == Commande::Ports   ? Ports(demande, json)
            : demande.commande == Commande::Forme ? Forme(demande, json)
                                                  : SurLesPorts(demande, json);

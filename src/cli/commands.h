@@ -25,9 +25,16 @@ struct Environnement {
     // Where Linux lists the ports.
     std::string racineSysfs = "/sys";
     // Makes the output stream carry the table file's bytes unchanged; none when it does already.
-    std::function<void()> sortieEnOctets;
+    std::function<void()> sortieEnOctets{};
     // Where udev keeps the ports' stable names.
     std::string dossierParId = "/dev/serial/by-id";
+    // Hears every byte of the exchanges: the journal of --journal, or none.
+    echanges::ObservateurLigne *journal = nullptr;
+    // Called once the files are read, before the first port opens: from then on a stop asked
+    // (Ctrl+C, SIGTERM) is noted, and the waits throw Interruption (stop_request.h).
+    std::function<void()> surveillerArret{};
+    // 0, or the exit status of the stop asked.
+    std::function<int()> arretDemande{};
 };
 
 // An entry that is not what it should be.

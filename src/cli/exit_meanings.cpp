@@ -13,7 +13,7 @@ struct Sens {
     std::string_view nom;
 };
 
-constexpr std::array<Sens, 9> Tous{{
+constexpr std::array<Sens, 11> Tous{{
     {codes::Succes, "succès", "succes"},
     {codes::Differences, "la table du contrôleur diffère de celle attendue", "differences"},
     {codes::Usage, "ligne de commande incorrecte", "usage"},
@@ -25,6 +25,8 @@ constexpr std::array<Sens, 9> Tous{{
      "reponse_incomplete"},
     {codes::CommandesNonPrises, "commandes que la liaison n'a pas prises", "commandes_non_prises"},
     {codes::PortPerdu, "connexion au port perdue pendant l'échange", "port_perdu"},
+    {codes::Interrompu, "interrompu par Ctrl+C (SIGINT), le port libéré", "interrompu"},
+    {codes::Arrete, "arrêté par SIGTERM ou la fermeture de la console, le port libéré", "arrete"},
 }};
 
 } // namespace

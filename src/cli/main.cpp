@@ -1,10 +1,12 @@
 // veldrapwm-cli: the table transfers, the modes and the port list of VeldraPwm, from a script.
 #include "program.h"
-
-#include <thread>
+#include "stop_request.h"
 
 int main(int argc, char *argv[])
 {
-    return Lancer(argc, argv,
-                  [](std::chrono::milliseconds duree) { std::this_thread::sleep_for(duree); });
+    // A stop asked (Ctrl+C, SIGTERM) ends the wait at once, and with it the exchange.
+    return Lancer(argc, argv, [](std::chrono::milliseconds duree) {
+        if (!DormirSaufArret(duree))
+            throw Interruption{ArretDemande()};
+    });
 }

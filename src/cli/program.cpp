@@ -8,6 +8,7 @@
 #include "local_clock.h"
 #include "messages.h"
 #include "progress.h"
+#include "stop_request.h"
 
 #include <clocale>
 #include <iostream>
@@ -39,6 +40,8 @@ int Lancer(int argc, char *argv[], const Avancement::Dormir &dormir)
                                 .entree = std::cin,
                                 .avancement = avancement,
                                 .maintenant = HeureLocale,
-                                .sortieEnOctets = SortieEnOctets};
+                                .sortieEnOctets = SortieEnOctets,
+                                .surveillerArret = SurveillerArret,
+                                .arretDemande = ArretDemande};
     return Executer(std::get<Demande>(ligne), environnement);
 }

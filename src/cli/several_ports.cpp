@@ -24,13 +24,15 @@ int SurChaquePort(const std::vector<std::string> &ports,
                 std::ostringstream erreurs;
                 std::istringstream entree;
                 Avancement avancement = environnement.avancement.Muet();
-                Environnement local{sortie,
-                                    erreurs,
-                                    entree,
-                                    avancement,
-                                    environnement.maintenant,
-                                    environnement.racineSysfs,
-                                    {}};
+                Environnement local{.sortie = sortie,
+                                    .erreurs = erreurs,
+                                    .entree = entree,
+                                    .avancement = avancement,
+                                    .maintenant = environnement.maintenant,
+                                    .racineSysfs = environnement.racineSysfs,
+                                    .dossierParId = environnement.dossierParId,
+                                    .journal = environnement.journal,
+                                    .arretDemande = environnement.arretDemande};
                 const int etat = travail(ports[i], local);
                 etats[i] = etat;
                 Signaler(erreurs, NomAffiche(ports[i]) + " : " + std::string(SensDuCode(etat)) +

@@ -11,16 +11,42 @@ namespace echanges
 namespace
 {
 
-bool Ouvrir(PortSerie &port, const std::string &nomPort)
-{
-    return port.OuvrirPort(nomPort.c_str(), Vitesse, 8, PariteAucune, UnBitStop) == PortOk;
-}
+// The port of one exchange, and who hears what goes over it.
+struct Ligne {
+    PortSerie &port;
+    const std::string &nom;
+    ObservateurLigne *observateur;
 
-// Whether the line took the bytes.
-bool Envoyer(PortSerie &port, std::string_view octets)
-{
-    return port.EcrirePort(octets.data(), static_cast<std::int32_t>(octets.size())) == PortOk;
-}
+    bool Ouvrir() const
+    {
+        const bool ouvert =
+            port.OuvrirPort(nom.c_str(), Vitesse, 8, PariteAucune, UnBitStop) == PortOk;
+        if (observateur != nullptr)
+            observateur->Ouverture(nom, ouvert);
+        return ouvert;
+    }
+
+    // Whether the line took the bytes.
+    bool Envoyer(std::string_view octets) const
+    {
+        const bool pris =
+            port.EcrirePort(octets.data(), static_cast<std::int32_t>(octets.size())) == PortOk;
+        if (observateur != nullptr)
+            observateur->Envoi(nom, octets, pris);
+        return pris;
+    }
+
+    // At most `maximum` of the bytes waiting; how many were placed in `tampon`.
+    std::int32_t Lire(std::uint8_t *tampon, std::uint32_t maximum) const
+    {
+        std::int32_t recus = 0;
+        port.LirePort(tampon, maximum, &recus);
+        if (observateur != nullptr)
+            observateur->Reception(nom, std::string_view(reinterpret_cast<const char *>(tampon),
+                                                         static_cast<std::size_t>(recus)));
+        return recus;
+    }
+};
 
 // Counts the exchange's waits as they are asked for.
 class Attentes
@@ -44,12 +70,11 @@ private:
 };
 
 // One byte, read once the probe's wait is over: "P" says the controller is there.
-bool ControleurPresent(PortSerie &port, Attentes &attendre)
+bool ControleurPresent(const Ligne &ligne, Attentes &attendre)
 {
     attendre(MotifAttente::ReponseSonde);
     std::uint8_t reponse = 0;
-    std::int32_t recus = 0;
-    port.LirePort(&reponse, 1, &recus);
+    const std::int32_t recus = ligne.Lire(&reponse, 1);
     return protocole::ReponseSondeValide(&reponse, recus);
 }
 
@@ -66,10 +91,11 @@ int ResultatEcriture::nonPrises() const
 }
 
 ResultatLecture LireTable(PortSerie &port, const std::string &nomPort, const TableauPwm &table,
-                          const Attendre &attendre)
+                          const Attendre &attendre, ObservateurLigne *observateur)
 {
+    const Ligne ligne{port, nomPort, observateur};
     ResultatLecture resultat{Issue::PortFerme, 0, table, {}};
-    if (!Ouvrir(port, nomPort)) {
+    if (!ligne.Ouvrir()) {
         resultat.refus = port.Refus();
         return resultat;
     }
@@ -77,26 +103,25 @@ ResultatLecture LireTable(PortSerie &port, const std::string &nomPort, const Tab
     port.PurgerPort();
     attentes(MotifAttente::Preparation);
     // A line that went away answers nothing: its wait would be for nothing.
-    if (!Envoyer(port, protocole::SondeLecture) && port.Perdu()) {
+    if (!ligne.Envoyer(protocole::SondeLecture) && port.Perdu()) {
         port.FermerPort();
         resultat.issue = Issue::PortPerdu;
         return resultat;
     }
-    if (!ControleurPresent(port, attentes)) {
+    if (!ControleurPresent(ligne, attentes)) {
         resultat.issue = port.Perdu() ? Issue::PortPerdu : Issue::ControleurMuet;
         port.FermerPort();
         return resultat;
     }
     // No purge here: what followed the "P" comes at the head of the reply.
-    if (!Envoyer(port, protocole::LectureTable) && port.Perdu()) {
+    if (!ligne.Envoyer(protocole::LectureTable) && port.Perdu()) {
         port.FermerPort();
         resultat.issue = Issue::PortPerdu;
         return resultat;
     }
     attentes(MotifAttente::ReponseTable);
     std::array<std::uint8_t, 100> reponse{};
-    std::int32_t recus = 0;
-    port.LirePort(reponse.data(), reponse.size(), &recus);
+    const std::int32_t recus = ligne.Lire(reponse.data(), reponse.size());
     resultat.valeursLues =
         protocole::AnalyserTable(reponse.data(), static_cast<std::size_t>(recus), resultat.table);
     // A reply cut short by the line going away; a whole one is the controller's table however
@@ -109,24 +134,25 @@ ResultatLecture LireTable(PortSerie &port, const std::string &nomPort, const Tab
 }
 
 ResultatEcriture EcrireTable(PortSerie &port, const std::string &nomPort, const TableauPwm &table,
-                             const Attendre &attendre)
+                             const Attendre &attendre, ObservateurLigne *observateur)
 {
+    const Ligne ligne{port, nomPort, observateur};
     ResultatEcriture resultat;
-    if (!Ouvrir(port, nomPort)) {
+    if (!ligne.Ouvrir()) {
         resultat.refus = port.Refus();
         return resultat;
     }
     Attentes attentes(attendre, DureeEcriture);
-    if (!Envoyer(port, protocole::SondeEcriture) && port.Perdu()) {
+    if (!ligne.Envoyer(protocole::SondeEcriture) && port.Perdu()) {
         resultat.issue = Issue::PortPerdu;
         return resultat;
     }
-    if (!ControleurPresent(port, attentes)) {
+    if (!ControleurPresent(ligne, attentes)) {
         resultat.issue = port.Perdu() ? Issue::PortPerdu : Issue::ControleurMuet;
         return resultat;
     }
     for (int index = 0; index < 9 && !port.Perdu(); ++index)
-        resultat.prises[index] = Envoyer(port, protocole::EcritureEntree(index, table[index]));
+        resultat.prises[index] = ligne.Envoyer(protocole::EcritureEntree(index, table[index]));
     // The line took the bytes; whether they went out is known once it has had time to send them.
     if (!port.Perdu())
         port.AttendreEnvoi();
@@ -142,27 +168,30 @@ ResultatEcriture EcrireTable(PortSerie &port, const std::string &nomPort, const 
 }
 
 ResultatCommande EnvoyerCommande(PortSerie &port, const std::string &nomPort,
-                                 std::string_view commande)
+                                 std::string_view commande, ObservateurLigne *observateur)
 {
+    const Ligne ligne{port, nomPort, observateur};
     ResultatCommande resultat;
-    resultat.portOuvert = Ouvrir(port, nomPort);
+    resultat.portOuvert = ligne.Ouvrir();
     resultat.refus = port.Refus();
     if (resultat.portOuvert)
-        resultat.prise = Envoyer(port, commande);
+        resultat.prise = ligne.Envoyer(commande);
     port.FermerPort();
     return resultat;
 }
 
 ResultatCommande ChoisirMode(PortSerie &port, const std::string &nomPort, int mode,
                              bool linearisationActive,
-                             const std::function<void(const ResultatCommande &)> &apres)
+                             const std::function<void(const ResultatCommande &)> &apres,
+                             ObservateurLigne *observateur)
 {
-    const ResultatCommande resultat = EnvoyerCommande(port, nomPort, protocole::Operation(mode));
+    const ResultatCommande resultat =
+        EnvoyerCommande(port, nomPort, protocole::Operation(mode), observateur);
     apres(resultat);
     if ((mode != 0 && mode != 8) || !resultat.portOuvert)
         return resultat;
     for (int fois = linearisationActive ? 1 : 2; fois > 0; --fois)
-        apres(EnvoyerCommande(port, nomPort, protocole::LinearisationActive));
+        apres(EnvoyerCommande(port, nomPort, protocole::LinearisationActive, observateur));
     return resultat;
 }
 

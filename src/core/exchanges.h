@@ -42,6 +42,19 @@ struct Attente {
 // Returns once `duree` has passed.
 using Attendre = std::function<void(const Attente &)>;
 
+// Hears what goes over the line: the journal (line_journal.h) for one.
+class ObservateurLigne
+{
+public:
+    virtual ~ObservateurLigne() = default;
+    // The port opened, or did not.
+    virtual void Ouverture(const std::string &port, bool ouvert) = 0;
+    // A write's bytes, and whether the line took them.
+    virtual void Envoi(const std::string &port, std::string_view octets, bool pris) = 0;
+    // What a read found waiting; nothing when nothing was.
+    virtual void Reception(const std::string &port, std::string_view octets) = 0;
+};
+
 enum class Issue {
     Faite,
     PortFerme,      // the port did not open: nothing was sent
@@ -77,22 +90,27 @@ struct ResultatCommande {
     RefusPort refus;
 };
 
+// Each exchange tells `observateur`, when one is given, every open, write and read it makes.
+// A wait may throw to abandon the exchange: nothing more is sent, and the port is released when
+// the caller's connection goes out of scope.
+
 // Reads the table: purge, wait, read probe, wait, one byte that must be "P", the read command,
 // wait, at most 100 bytes parsed over `table`. A line lost on the way ends it at the step that
 // sees it, with what was read by then. The port is closed on return.
 ResultatLecture LireTable(PortSerie &port, const std::string &nomPort, const TableauPwm &table,
-                          const Attendre &attendre);
+                          const Attendre &attendre, ObservateurLigne *observateur = nullptr);
 
 // Writes the whole table: write probe, wait, one byte that must be "P", then the nine entries'
 // commands back to back, a failed one not stopping the others, and a look at the line before
 // the write counts as done (PortSerie::AttendreEnvoi). The port stays held on return, so that
 // the caller lets it go once the user has seen the outcome.
 ResultatEcriture EcrireTable(PortSerie &port, const std::string &nomPort, const TableauPwm &table,
-                             const Attendre &attendre);
+                             const Attendre &attendre, ObservateurLigne *observateur = nullptr);
 
 // Sends `commande` (one entry, a mode, the linearisation, a step) with no probe and no wait.
 ResultatCommande EnvoyerCommande(PortSerie &port, const std::string &nomPort,
-                                 std::string_view commande);
+                                 std::string_view commande,
+                                 ObservateurLigne *observateur = nullptr);
 
 // Operating mode `mode` (1, 2, 4, 0 or 8): its command; for 0 and 8 the linearisation is then
 // switched on, in one more exchange when it was on already and in two when it was off (ticking
@@ -101,7 +119,8 @@ ResultatCommande EnvoyerCommande(PortSerie &port, const std::string &nomPort,
 // Returns the mode command's outcome.
 ResultatCommande ChoisirMode(PortSerie &port, const std::string &nomPort, int mode,
                              bool linearisationActive,
-                             const std::function<void(const ResultatCommande &)> &apres);
+                             const std::function<void(const ResultatCommande &)> &apres,
+                             ObservateurLigne *observateur = nullptr);
 
 // The whole waits of each exchange when it goes to its end.
 inline constexpr std::chrono::milliseconds DureeLecture = 3 * DelaiReponse;

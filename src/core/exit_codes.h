@@ -14,6 +14,8 @@ enum CodeSortie : int {
     ReponseIncomplete = 6,  // the table reply held fewer than nine numbers
     CommandesNonPrises = 7, // the line did not take commands
     PortPerdu = 8,          // the line went away under the exchange: cable, adapter
+    Interrompu = 130,       // Ctrl+C (SIGINT) during the exchanges
+    Arrete = 143,           // SIGTERM during the exchanges; on Windows the console closed
 };
 
 } // namespace codes

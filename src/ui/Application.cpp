@@ -11,6 +11,28 @@
 
 #include <exception>
 
+namespace
+{
+
+// Qt's French catalogue, with the texts of the file dialog that Qt 6 moved to a class of its
+// own ("Folder" in a folder's "Type") found where the catalogue still keeps them.
+class TraductionQt : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char *contexte, const char *source, const char *precision,
+                      int nombre) const override
+    {
+        const QString traduit = QTranslator::translate(contexte, source, precision, nombre);
+        if (traduit.isEmpty() && qstrcmp(contexte, "QAbstractFileIconProvider") == 0)
+            return QTranslator::translate("QFileDialog", source, precision, nombre);
+        return traduit;
+    }
+};
+
+} // namespace
+
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     // The window was laid out for MS Sans Serif; where it is missing, a sans-serif of the same
@@ -18,7 +40,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     // Without the translation Qt's buttons stay in English; that is no reason to stop.
-    auto *traduction = new QTranslator(this);
+    auto *traduction = new TraductionQt(this);
     if (traduction->load(QStringLiteral("qtbase_fr"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(traduction);

@@ -22,6 +22,7 @@ bool RemplacementAccepte(const QString &nom)
     question.setDefaultButton(garder);
     question.setEscapeButton(garder);
     question.setWindowModality(Qt::ApplicationModal);
+    ElargirPourLeTitre(question);
     question.exec();
     return question.clickedButton() == remplacer;
 }

@@ -3,12 +3,27 @@
 #include "program_title.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 QString TitreDuProgramme()
 {
     return QString::fromStdString(
         TitreProgramme(QCoreApplication::applicationFilePath().toStdString()));
+}
+
+void ElargirPourLeTitre(QMessageBox &boite)
+{
+    // What a title bar takes beside its title: the window's icon and its three buttons.
+    constexpr int PlaceBarreTitre = 160;
+    QFont police = boite.font();
+    police.setBold(true);
+    const int largeur =
+        QFontMetrics(police).horizontalAdvance(boite.windowTitle()) + PlaceBarreTitre;
+    if (auto *grille = qobject_cast<QGridLayout *>(boite.layout()))
+        grille->addItem(new QSpacerItem(largeur, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                        grille->rowCount(), 0, 1, grille->columnCount());
 }
 
 namespace
@@ -20,6 +35,7 @@ void afficher(QMessageBox::Icon icone, const QString &texte)
     // main window from taking input until it is closed.
     QMessageBox boite(icone, TitreDuProgramme(), texte, QMessageBox::Ok);
     boite.setWindowModality(Qt::ApplicationModal);
+    ElargirPourLeTitre(boite);
     boite.exec();
 }
 

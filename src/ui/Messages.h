@@ -4,9 +4,15 @@
 
 #include <QString>
 
+class QMessageBox;
+
 // The program's title: the executable's name, cut at its first "." and lower case after its
 // first letter.
 QString TitreDuProgramme();
+
+// A box as wide as its short text would leave the window manager room for a few letters of its
+// title only ("V… m"): widened to keep the title whole.
+void ElargirPourLeTitre(QMessageBox &boite);
 
 // Centred on the screen, no icon, the text word-wrapped, one OK button.
 void AfficherMessage(const QString &texte);

@@ -1,10 +1,14 @@
 #include "PwmChart.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +32,9 @@ constexpr int SmallMarkerHalfSize = 2;
 // with small open markers.
 const QColor CandidateColor(0, 70, 220);
 constexpr int CandidateLineWidth = 2;
+
+// How far the outline of the point the keyboard chose lies out of its marker.
+constexpr int OutlineGap = 2;
 
 constexpr int Margin = 6;
 constexpr int TickLength = 4;
@@ -53,12 +60,158 @@ int labelStep(double pixelsPerUnit, int needed)
     }
 }
 
+// A point of the chart as assistive tools see it: a child of the chart, by its place along the
+// curve.
+class PointAccessible : public QAccessibleInterface
+{
+public:
+    PointAccessible(PwmChart *chart, qsizetype place) : chart_(chart), place_(place) {}
+
+    bool isValid() const override { return chart_ && place_ < chart_->points().size(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return parent()->window(); }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(chart_);
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Name)
+            return chart_->pointName(place_);
+        if (t == QAccessible::Value)
+            return chart_->pointValue(place_);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QPoint centre = chart_->mapToGlobal(chart_->pixelOf(chart_->points()[place_]));
+        const int half = PwmChart::MarkerHalfSize;
+        return QRect(centre - QPoint(half, half), QSize(2 * half + 1, 2 * half + 1));
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State etat;
+        etat.focusable = true;
+        etat.focused =
+            isValid() && chart_->hasFocus() && chart_->points()[place_].y == chart_->outlinedY();
+        return etat;
+    }
+
+private:
+    QPointer<PwmChart> chart_;
+    qsizetype place_;
+};
+
+// The chart, its value the point the keyboard chose, its children the points along the curve.
+class PwmChartAccessible : public QAccessibleWidget
+{
+public:
+    explicit PwmChartAccessible(PwmChart *chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
+
+    PwmChart *chart() const { return static_cast<PwmChart *>(widget()); }
+    int childCount() const override { return static_cast<int>(chart()->points().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        while (children_.size() <= index) {
+            auto *point = new PointAccessible(chart(), children_.size());
+            QAccessible::registerAccessibleInterface(point);
+            children_.append(point);
+        }
+        return children_[index];
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const int index = static_cast<int>(children_.indexOf(child));
+        return index < childCount() ? index : -1;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && chart()->accessibleName().isEmpty())
+            return chart()->title();
+        if (t == QAccessible::Value) {
+            for (qsizetype i = 0; i < chart()->points().size(); ++i)
+                if (chart()->points()[i].y == chart()->outlinedY())
+                    return chart()->pointName(i) + QStringLiteral(", ") + chart()->pointValue(i);
+            return {};
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    mutable QList<QAccessibleInterface *> children_;
+};
+
+QAccessibleInterface *chartAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("PwmChart") && object && object->isWidgetType())
+        return new PwmChartAccessible(static_cast<PwmChart *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 PwmChart::PwmChart(QWidget *parent) : QWidget(parent)
 {
+    static const bool installed = (QAccessible::installFactory(chartAccessible), true);
+    Q_UNUSED(installed);
     setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QString PwmChart::pointName(qsizetype place) const
+{
+    return pointNamePrefix_ + QLocale::c().toString(points_[place].y);
+}
+
+QString PwmChart::pointValue(qsizetype place) const
+{
+    return QLocale::c().toString(points_[place].x);
+}
+
+bool PwmChart::focusShown() const
+{
+    return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void PwmChart::setOutlinedY(int y)
+{
+    if (y == outlinedY_)
+        return;
+    const QRect before = outlineRect(points_);
+    outlinedY_ = y;
+    update(QRegion(before) + outlineRect(points_));
+    if (QAccessible::isActive()) {
+        for (qsizetype i = 0; i < points_.size(); ++i) {
+            if (points_[i].y != y)
+                continue;
+            QAccessibleEvent event(this, QAccessible::Focus);
+            event.setChild(static_cast<int>(i));
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+}
+
+QRect PwmChart::outlineRect(const QList<Point> &points) const
+{
+    for (const Point &point : points)
+        if (point.y == outlinedY_)
+            // A pixel more all round: at a fractional scale the line may fall past the rectangle
+            // that it is drawn on, and its repaint must take it whole.
+            return markerRect(point).adjusted(-OutlineGap - 2, -OutlineGap - 2, OutlineGap + 2,
+                                              OutlineGap + 2);
+    return {};
 }
 
 void PwmChart::setTitle(const QString &title)
@@ -299,6 +452,21 @@ void PwmChart::paintEvent(QPaintEvent *event)
     drawReference(painter);
     drawSeries(painter);
     drawCandidate(painter);
+    if (focusShown())
+        drawFocus(painter);
+}
+
+void PwmChart::drawFocus(QPainter &painter) const
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
+    painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    const QRect outline = outlineRect(points_);
+    if (outline.isEmpty())
+        return;
+    painter.setPen(QPen(Qt::black, 0));
+    painter.drawRect(outline.adjusted(1, 1, -2, -2));
 }
 
 // The title and the labels lie in three bands: above the plot area, left of its ticks and
@@ -458,6 +626,8 @@ void PwmChart::updateChangedSeries()
                 changed += QRect(pixelOf((*list)[i - 1]), pixelOf((*list)[i])).normalized();
         }
     }
+    changed += outlineRect(shown_);
+    changed += outlineRect(points_);
     shown_ = points_;
     update(changed);
 }
@@ -519,4 +689,40 @@ void PwmChart::mouseDoubleClickEvent(QMouseEvent *) {}
 void PwmChart::mouseMoveEvent(QMouseEvent *event)
 {
     emit mouseMoved(event->position().toPoint());
+}
+
+void PwmChart::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // The keyboard is in use: from now on the window shows where its focus is, as Tab does.
+    if (!window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        update();
+    }
+    emit keyPressed(event->key(), event->modifiers());
+}
+
+void PwmChart::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void PwmChart::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }

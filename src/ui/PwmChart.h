@@ -8,6 +8,11 @@
 // moved or recoloured. Of its background it keeps drawn only the bands that hold the title and
 // the labels, whose text is the costly part; the gradient and the lines are drawn at each
 // repaint, which costs little and spares the memory of a whole image.
+//
+// The chart takes the focus from Tab or a click. It shows the focus, a dotted frame and the
+// outlined point, once the keyboard has been used in the window, as Qt's own controls show
+// theirs: a session with the mouse alone looks as it did before the chart took the focus. Its
+// points are named to assistive tools by their Y after a prefix ("PWM3"), their value their X.
 #pragma once
 
 #include <QColor>
@@ -52,6 +57,17 @@ public:
     void setBottomAxisMaximum(int maximum);
     int leftAxisMaximum() const { return leftMaximum_; }
     void setLeftAxisMaximum(int maximum);
+    QString pointNamePrefix() const { return pointNamePrefix_; }
+    void setPointNamePrefix(const QString &prefix) { pointNamePrefix_ = prefix; }
+
+    // The point whose Y is `y` is outlined while the focus shows; -1 for none.
+    int outlinedY() const { return outlinedY_; }
+    void setOutlinedY(int y);
+    // Whether the focus frame and the outline are drawn.
+    bool focusShown() const;
+    // What assistive tools are told of the point at `place` along the curve: "PWM3", "40".
+    QString pointName(qsizetype place) const;
+    QString pointValue(qsizetype place) const;
 
     void clear();
     // Inserts the point after every point whose X is smaller or equal.
@@ -90,6 +106,8 @@ signals:
     void clicked(QPoint pos);
     // The pointer moved over the chart, or anywhere while a button pressed on it is held.
     void mouseMoved(QPoint pos);
+    // One of the keys the chart takes for its points: the arrows, Space, Enter and Escape.
+    void keyPressed(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -99,6 +117,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     struct Geometry {
@@ -135,6 +156,10 @@ private:
     void seriesChanged();
     void updateChangedSeries();
     QRect markerRect(const Point &point) const;
+    // Where the outline around the marker of the point whose Y is outlined lies, with a pixel to
+    // spare all round for its repaint; empty when none is.
+    QRect outlineRect(const QList<Point> &points) const;
+    void drawFocus(QPainter &painter) const;
     QPoint curvePixel(const QPointF &point) const;
     QRect smallMarkerRect(const QPointF &point) const;
     // Where a curve of small markers is drawn: its markers and the boxes its segments span,
@@ -154,6 +179,8 @@ private:
     QList<QPointF> candidate_;
     bool seriesUpdatePending_ = false;
     bool leftPressed_ = false;
+    int outlinedY_ = -1;
+    QString pointNamePrefix_;
     mutable std::optional<Geometry> geometry_;
     mutable QList<TextPiece> textPieces_;
 };

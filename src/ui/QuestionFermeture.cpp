@@ -25,6 +25,7 @@ bool FermetureAcceptee(const std::vector<int> &ecarts)
     question.setDefaultButton(revenir);
     question.setEscapeButton(revenir);
     question.setWindowModality(Qt::ApplicationModal);
+    ElargirPourLeTitre(question);
     question.exec();
     return question.clickedButton() == quitter;
 }

@@ -16,6 +16,7 @@
 #include "exchange_outcomes.h"
 #include "exchange_texts.h"
 #include "exchanges.h"
+#include "line_journal.h"
 #include "local_date.h"
 #include "serial.h"
 #include "str_to_int.h"
@@ -30,6 +31,8 @@
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +72,52 @@ void AfficherValeur(QLineEdit *edit, int valeur)
     edit->setText(texte);
 }
 
+// A typed entry: a decimal number from 0 to 255, spaces around it allowed.
+std::optional<std::uint8_t> ValeurSaisie(const QString &texte)
+{
+    const QString chiffres = texte.trimmed();
+    if (chiffres.isEmpty() || !std::all_of(chiffres.begin(), chiffres.end(),
+                                           [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    // Leading zeros aside, more than three digits is always too many.
+    qsizetype zeros = 0;
+    while (zeros + 1 < chiffres.size() && chiffres[zeros] == u'0')
+        ++zeros;
+    const QString significatifs = chiffres.mid(zeros);
+    if (significatifs.size() > 3 || significatifs.toInt() > 255)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(significatifs.toInt());
+}
+
+QString TexteRefus(int index, const QString &texte, int valeur)
+{
+    const QString saisi = texte.trimmed();
+    const QString debut =
+        saisi.isEmpty() ? QStringLiteral("PWM%1 : une valeur de 0 à 255 est attendue").arg(index)
+                        : QStringLiteral("PWM%1 : « %2 » n'est pas une valeur de 0 à 255")
+                              .arg(index)
+                              .arg(saisi.left(20));
+    return debut + QStringLiteral(", la valeur reste %1.").arg(valeur);
+}
+
+// The read and the write as the exchange's thread runs them, telling `journal`, if any, what
+// goes over the line.
+auto Lecture(echanges::ObservateurLigne *journal)
+{
+    return [journal](PortSerie &port, const std::string &nom, const TableauPwm &table,
+                     const echanges::Attendre &attendre) {
+        return echanges::LireTable(port, nom, table, attendre, journal);
+    };
+}
+
+auto Ecriture(echanges::ObservateurLigne *journal)
+{
+    return [journal](PortSerie &port, const std::string &nom, const TableauPwm &table,
+                     const echanges::Attendre &attendre) {
+        return echanges::EcrireTable(port, nom, table, attendre, journal);
+    };
+}
+
 } // namespace
 
 TForm1::TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWidget *parent)
@@ -104,8 +153,19 @@ TForm1::TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWi
         InitGraphe();
     });
 
-    for (int index = 0; index < 9; ++index)
+    for (int index = 0; index < 9; ++index) {
         connect(UpDownsPwm[index], &UpDown::clicked, this, [this, index] { UpDownClick(index); });
+        connect(UpDownsPwm[index], &UpDown::released, this,
+                [this, index] { UpDownMouseUp(index); });
+        connect(EditsPwm[index], &QLineEdit::editingFinished, this,
+                [this, index] { EditPwmExit(index); });
+        const QString nom = QStringLiteral("PWM%1").arg(index);
+        EditsPwm[index]->setAccessibleName(nom);
+        UpDownsPwm[index]->upArrow()->setAccessibleName(QStringLiteral("Augmenter ") + nom);
+        UpDownsPwm[index]->downArrow()->setAccessibleName(QStringLiteral("Diminuer ") + nom);
+    }
+    Chart1->setPointNamePrefix(QStringLiteral("PWM"));
+    connect(Chart1, &PwmChart::keyPressed, this, &TForm1::Chart1KeyDown);
     connect(ComboBoxPort, &QComboBox::editTextChanged, this, &TForm1::ComboBoxPortChange);
     connect(Chart1, &PwmChart::clicked, this, &TForm1::Chart1Click);
     connect(Chart1, &PwmChart::mouseMoved, this, &TForm1::Chart1MouseMove);
@@ -167,6 +227,14 @@ void TForm1::changeEvent(QEvent *event)
     }
 }
 
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Once the controls have their sizes, the spin arrows theirs within their spin button.
+    if (!std::exchange(ordreTabulationFait_, true))
+        OrdreTabulation();
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
     if (echange_->occupe()) {
@@ -179,11 +247,17 @@ void TForm1::closeEvent(QCloseEvent *event)
         return;
     }
     const std::vector<int> ecarts = tableControleur_.ecarts(TablePwm);
-    if (!ecarts.empty() && !FermetureAcceptee(ecarts)) {
+    if (!ecarts.empty() && !fermetureSansQuestion_ && !FermetureAcceptee(ecarts)) {
         event->ignore();
         return;
     }
     QWidget::closeEvent(event);
+}
+
+void TForm1::FermerSurSignal()
+{
+    fermetureSansQuestion_ = true;
+    close();
 }
 
 void TForm1::FormActivate()
@@ -201,6 +275,7 @@ void TForm1::FormActivate()
     if (Options.port)
         ComboBoxPort->setEditText(*Options.port);
     ComboBoxPortChange(ComboBoxPort->currentText());
+    Chart1->setOutlinedY(entreeClavier_);
     InitGraphe();
 }
 
@@ -222,36 +297,159 @@ void TForm1::InitGraphe()
 
 void TForm1::MontrerControleur()
 {
-    MontrerEcarts(tableControleur_, TablePwm, Chart1, EditsPwm);
+    MontrerEcarts(tableControleur_, TablePwm, Chart1, EditsPwm, nonLues_);
+}
+
+void TForm1::NoterNonLues(const echanges::ResultatLecture &lue)
+{
+    if (lue.issue != echanges::Issue::Faite)
+        return;
+    for (int i = 0; i < 9; ++i)
+        nonLues_[i] = i >= lue.valeursLues;
 }
 
 void TForm1::UpDownClick(int index)
 {
-    const TableauPwm avant = TablePwm;
-    TablePwm[index] = static_cast<std::uint8_t>(UpDownsPwm[index]->position());
+    // A click on an arrow leaves the focus in the box typed into: its value is taken first, and
+    // an arrow of that box steps from it.
+    const int pas = UpDownsPwm[index]->position() - TablePwm[index];
+    PrendreSaisie();
+    const TableauPwm avant = debutRafale_.value_or(TablePwm);
+    TablePwm[index] = static_cast<std::uint8_t>(std::clamp(TablePwm[index] + pas, 0, 255));
     EditsPwm[index]->setText(QString::number(TablePwm[index]));
+    InitGraphe();
+    if (UpDownsPwm[index]->held()) {
+        debutRafale_ = avant;
+        return;
+    }
+    debutRafale_.reset();
+    historique_->noter(avant, TablePwm);
+}
+
+void TForm1::UpDownMouseUp(int)
+{
+    // Released off the arrow, a held press ends without a last step.
+    if (const std::optional<TableauPwm> avant = std::exchange(debutRafale_, std::nullopt))
+        historique_->noter(*avant, TablePwm);
+}
+
+void TForm1::EditPwmExit(int index)
+{
+    if (!activationFaite_)
+        return;
+    QLineEdit *edit = EditsPwm[index];
+    const std::optional<std::uint8_t> valeur = ValeurSaisie(edit->text());
+    if (!valeur) {
+        const QString refus = TexteRefus(index, edit->text(), TablePwm[index]);
+        edit->setText(QString::number(TablePwm[index]));
+        // Once the focus has moved on: a change of focus hides a tooltip shown before it.
+        QTimer::singleShot(0, edit, [edit, refus] {
+            QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), refus, edit);
+        });
+        return;
+    }
+    edit->setModified(false);
+    if (*valeur == TablePwm[index]) {
+        AfficherValeur(edit, *valeur);
+        return;
+    }
+    // As a spin click: the window alone takes the value, "Ecriture VD" sends it.
+    const TableauPwm avant = TablePwm;
+    TablePwm[index] = *valeur;
+    edit->setText(QString::number(*valeur));
     InitGraphe();
     historique_->noter(avant, TablePwm);
 }
 
+void TForm1::PrendreSaisie()
+{
+    for (int i = 0; i < 9; ++i)
+        if (EditsPwm[i] && EditsPwm[i]->isModified())
+            EditPwmExit(i);
+}
+
+void TForm1::OrdreTabulation()
+{
+    QList<QWidget *> arrets;
+    for (QWidget *controle : findChildren<QWidget *>())
+        if ((controle->focusPolicy() & Qt::TabFocus) && !controle->focusProxy() &&
+            controle->window() == this && !qobject_cast<QLineEdit *>(controle->parentWidget()))
+            arrets << controle;
+    const auto cadre = [this](QWidget *controle) {
+        return QRect(controle->mapTo(this, QPoint(0, 0)), controle->size());
+    };
+    // The window's columns are its group boxes and its chart, left to right: a control belongs
+    // to the one across which its left edge lies, whatever the width its caption took; one
+    // beside them all makes a column of its own.
+    QList<QRect> colonnes;
+    for (QWidget *panneau : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (qobject_cast<QGroupBox *>(panneau) || panneau == Chart1)
+            colonnes << panneau->geometry();
+    std::sort(colonnes.begin(), colonnes.end(),
+              [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+    const auto colonne = [&](QWidget *controle) {
+        const int gauche = cadre(controle).left();
+        for (qsizetype i = 0; i < colonnes.size(); ++i)
+            if (gauche >= colonnes[i].left() && gauche <= colonnes[i].right())
+                return static_cast<int>(2 * i + 1);
+        int avant = 0;
+        while (avant < colonnes.size() && colonnes[avant].right() < gauche)
+            ++avant;
+        return 2 * avant;
+    };
+    std::stable_sort(arrets.begin(), arrets.end(), [&](QWidget *a, QWidget *b) {
+        const QRect ra = cadre(a);
+        const QRect rb = cadre(b);
+        const int ca = colonne(a);
+        const int cb = colonne(b);
+        if (ca != cb)
+            return ca < cb;
+        return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
+    });
+    for (qsizetype i = 1; i < arrets.size(); ++i)
+        setTabOrder(arrets[i - 1], arrets[i]);
+    // The window starts with the focus where it always had it, on the top entry's box.
+    EditPwm8->setFocus();
+}
+
 void TForm1::Chart1Click(QPoint position)
 {
-    if (PointSelectionne == -1) {
-        // The curve runs by value, not by table index: the point's row is its entry.
-        const int place = Chart1->pointAt(position);
-        PointSelectionne = place < 0 ? -1 : static_cast<int>(Chart1->points()[place].y);
-    } else {
-        EcritureUnePWM(PointSelectionne);
-        PointSelectionne = -1;
-        InitGraphe();
-        historique_->fermerGeste(TablePwm);
-    }
-    if (PointSelectionne < 0 || PointSelectionne > 8)
-        PointSelectionne = -1;
     if (PointSelectionne != -1) {
-        InitGraphe();
-        historique_->ouvrirGeste(TablePwm);
+        DeposerPoint();
+        return;
     }
+    // The curve runs by value, not by table index: the point's row is its entry.
+    const int place = Chart1->pointAt(position);
+    if (place >= 0)
+        ChoisirPoint(static_cast<int>(Chart1->points()[place].y));
+}
+
+void TForm1::ChoisirPoint(int index)
+{
+    if (index < 0 || index > 8)
+        return;
+    PointSelectionne = index;
+    valeurAuChoix_ = TablePwm[index];
+    entreeClavier_ = index;
+    Chart1->setOutlinedY(index);
+    InitGraphe();
+    historique_->ouvrirGeste(TablePwm);
+}
+
+void TForm1::DeposerPoint()
+{
+    EcritureUnePWM(PointSelectionne);
+    PointSelectionne = -1;
+    InitGraphe();
+    historique_->fermerGeste(TablePwm);
+}
+
+void TForm1::DeplacerPoint(int valeur)
+{
+    TablePwm[PointSelectionne] = static_cast<std::uint8_t>(valeur);
+    InitGraphe();
+    if (ModeReglage == 1)
+        EcritureUnePWM(PointSelectionne);
 }
 
 void TForm1::Chart1MouseMove(QPoint position)
@@ -261,10 +459,54 @@ void TForm1::Chart1MouseMove(QPoint position)
     const double valeur = Chart1->bottomValueAt(position.x());
     if (!(valeur >= 0 && valeur <= 255))
         return;
-    TablePwm[PointSelectionne] = static_cast<std::uint8_t>(std::trunc(valeur));
-    InitGraphe();
-    if (ModeReglage == 1)
-        EcritureUnePWM(PointSelectionne);
+    DeplacerPoint(static_cast<int>(std::trunc(valeur)));
+}
+
+void TForm1::Chart1KeyDown(int touche, Qt::KeyboardModifiers modificateurs)
+{
+    if (!activationFaite_)
+        return;
+    const bool choisi = PointSelectionne != -1;
+    switch (touche) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (!choisi) {
+            entreeClavier_ = std::clamp(entreeClavier_ + (touche == Qt::Key_Up ? 1 : -1), 0, 8);
+            Chart1->setOutlinedY(entreeClavier_);
+        }
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (choisi)
+            DeposerPoint();
+        else
+            ChoisirPoint(entreeClavier_);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (choisi) {
+            const int pas = (modificateurs & Qt::ShiftModifier) ? 10 : 1;
+            const int valeur = std::clamp(
+                TablePwm[PointSelectionne] + (touche == Qt::Key_Right ? pas : -pas), 0, 255);
+            if (valeur != TablePwm[PointSelectionne])
+                DeplacerPoint(valeur);
+        }
+        break;
+    case Qt::Key_Escape:
+        if (choisi) {
+            // Back where it was picked; in mode 1 the moves were written, and so is this.
+            TablePwm[PointSelectionne] = valeurAuChoix_;
+            if (ModeReglage == 1)
+                EcritureUnePWM(PointSelectionne);
+            PointSelectionne = -1;
+            InitGraphe();
+            historique_->fermerGeste(TablePwm);
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 void TForm1::ButtonLectureClick()
@@ -272,13 +514,15 @@ void TForm1::ButtonLectureClick()
     const EchangeEnCours::Occupation occupation(*echange_);
     if (!occupation)
         return;
+    PrendreSaisie();
     const TableauPwm avant = TablePwm;
     const echanges::ResultatLecture lue =
         echange_->executer(QString::fromUtf8(textes::TitreLecture), echanges::DureeLecture,
-                           echanges::LireTable, NomPort, TablePwm);
+                           Lecture(Options.journal.get()), NomPort, TablePwm);
     const bool abouti = !Signaler(echecs::DeLIssue(lue.issue, lue.refus));
     TablePwm = lue.table;
     tableControleur_.lue(lue.valeursLues, TablePwm);
+    NoterNonLues(lue);
     PointSelectionne = -1;
     InitGraphe();
     historique_->noter(avant, TablePwm);
@@ -296,10 +540,12 @@ void TForm1::ButtonVerificationClick()
     const EchangeEnCours::Occupation occupation(*echange_);
     if (!occupation)
         return;
+    PrendreSaisie();
     const echanges::ResultatLecture lue =
         echange_->executer(QString::fromUtf8(textes::TitreVerification), echanges::DureeLecture,
-                           echanges::LireTable, NomPort, TablePwm);
+                           Lecture(Options.journal.get()), NomPort, TablePwm);
     tableControleur_.lue(lue.valeursLues, lue.table);
+    NoterNonLues(lue);
     MontrerControleur();
     if (Signaler(echecs::DeLIssue(lue.issue, lue.refus)))
         return;
@@ -314,10 +560,13 @@ void TForm1::ButtonEcritureClick()
     const EchangeEnCours::Occupation occupation(*echange_);
     if (!occupation)
         return;
+    PrendreSaisie();
     const echanges::ResultatEcriture ecrite =
         echange_->executer(QString::fromUtf8(textes::TitreEcriture), echanges::DureeEcriture,
-                           echanges::EcrireTable, NomPort, TablePwm);
+                           Ecriture(Options.journal.get()), NomPort, TablePwm);
     tableControleur_.ecrite(TablePwm, ecrite.prises);
+    for (int i = 0; i < 9; ++i)
+        nonLues_[i] = nonLues_[i] && !ecrite.prises[i];
     MontrerControleur();
     Signaler(echecs::DeLEcriture(ecrite));
     // The port stays held until the user has seen that the write is over: the exchange's end
@@ -328,10 +577,11 @@ void TForm1::ButtonEcritureClick()
 void TForm1::EcritureUnePWM(int index)
 {
     PortSerie port;
-    const echanges::ResultatCommande resultat =
-        echanges::EnvoyerCommande(port, NomPort, protocole::EcritureEntree(index, TablePwm[index]));
+    const echanges::ResultatCommande resultat = echanges::EnvoyerCommande(
+        port, NomPort, protocole::EcritureEntree(index, TablePwm[index]), Options.journal.get());
     if (resultat.prise) {
         tableControleur_.entreeEcrite(index, TablePwm[index]);
+        nonLues_[index] = false;
         MontrerControleur();
     }
     Signaler(echecs::DeLaCommande(resultat, index));
@@ -345,7 +595,7 @@ void TForm1::SignalerCommande(const echanges::ResultatCommande &resultat)
 void TForm1::EnvoyerDansUnEchange(std::string_view commande)
 {
     PortSerie port;
-    SignalerCommande(echanges::EnvoyerCommande(port, NomPort, commande));
+    SignalerCommande(echanges::EnvoyerCommande(port, NomPort, commande, Options.journal.get()));
 }
 
 void TForm1::ModeSansLinearisation(int mode)
@@ -359,17 +609,19 @@ void TForm1::ModeSansLinearisation(int mode)
 void TForm1::ModeAvecLinearisation(int mode)
 {
     PortSerie port;
-    echanges::ChoisirMode(port, NomPort, mode, CheckLinearisation->isChecked(),
-                          [this, premier = true](const echanges::ResultatCommande &issue) mutable {
-                              SignalerCommande(issue);
-                              // The box is ticked once the mode's own exchange is over, as the user
-                              // sees it; the linearisation it stands for is the exchanges that
-                              // follow.
-                              if (std::exchange(premier, false) && issue.portOuvert) {
-                                  const QSignalBlocker sansEnvoi(CheckLinearisation);
-                                  CheckLinearisation->setChecked(true);
-                              }
-                          });
+    echanges::ChoisirMode(
+        port, NomPort, mode, CheckLinearisation->isChecked(),
+        [this, premier = true](const echanges::ResultatCommande &issue) mutable {
+            SignalerCommande(issue);
+            // The box is ticked once the mode's own exchange is over, as the user
+            // sees it; the linearisation it stands for is the exchanges that
+            // follow.
+            if (std::exchange(premier, false) && issue.portOuvert) {
+                const QSignalBlocker sansEnvoi(CheckLinearisation);
+                CheckLinearisation->setChecked(true);
+            }
+        },
+        Options.journal.get());
     ModeReglage = mode;
 }
 
@@ -403,6 +655,7 @@ void TForm1::Timer1Timer()
 
 void TForm1::Button1Click()
 {
+    PrendreSaisie();
     // Built on first use: a dialog costs the start-up its icons and a listing of the folder.
     if (!SaveFile)
         SaveFile = CreerDialogueFichier(this, QFileDialog::AcceptSave);
@@ -424,6 +677,7 @@ void TForm1::Button1Click()
 
 void TForm1::ButtonChargerClick()
 {
+    PrendreSaisie();
     // Built on first use, as the save dialog is.
     if (!OpenFile)
         OpenFile = CreerDialogueFichier(this, QFileDialog::AcceptOpen);
@@ -436,6 +690,7 @@ void TForm1::ButtonChargerClick()
 
 void TForm1::ChargerFichier(const QString &chemin)
 {
+    PrendreSaisie();
     dernierDossier_ = QFileInfo(chemin).absolutePath();
     const std::optional<TableauPwm> table = LireTableDuFichier(chemin);
     if (!table)
@@ -450,6 +705,7 @@ void TForm1::ChargerFichier(const QString &chemin)
 
 void TForm1::ButtonFormesClick()
 {
+    PrendreSaisie();
     DialogueFormes dialogue(TablePwm[8], this);
     dialogue.placerACoteDe(Chart1);
     connect(&dialogue, &DialogueFormes::tableChangee, this, &TForm1::MontrerCandidat);

@@ -14,7 +14,7 @@ QToolButton *makeArrow(Qt::ArrowType type, QWidget *parent)
     arrow->setAutoRepeat(true);
     arrow->setAutoRepeatDelay(400);
     arrow->setAutoRepeatInterval(60);
-    arrow->setFocusPolicy(Qt::NoFocus);
+    arrow->setFocusPolicy(Qt::TabFocus);
     return arrow;
 }
 
@@ -26,6 +26,18 @@ UpDown::UpDown(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     connect(up_, &QToolButton::clicked, this, [this] { step(+1); });
     connect(down_, &QToolButton::clicked, this, [this] { step(-1); });
+    // An arrow's release comes before the click it makes: the press is over once that is done.
+    for (QToolButton *arrow : {up_, down_}) {
+        connect(arrow, &QToolButton::released, this, [this, arrow] {
+            if (!arrow->isDown())
+                QMetaObject::invokeMethod(this, &UpDown::released, Qt::QueuedConnection);
+        });
+    }
+}
+
+bool UpDown::held() const
+{
+    return up_->isDown() || down_->isDown();
 }
 
 void UpDown::setPosition(int position)

@@ -1,5 +1,6 @@
 // An arrow-only spin button: two auto-repeating arrows that step a position within
-// [minimum, maximum] without wrapping. Bound to no edit box.
+// [minimum, maximum] without wrapping. Bound to no edit box. The arrows take the focus from the
+// keyboard (Tab), not from a click, so that a click leaves the focus where the user typed.
 #pragma once
 
 #include <QWidget>
@@ -27,10 +28,14 @@ public:
 
     QToolButton *upArrow() const { return up_; }
     QToolButton *downArrow() const { return down_; }
+    // Whether an arrow is held down: more steps of the same press may follow.
+    bool held() const;
 
 signals:
     // The user moved the position by one step. Not raised at the limits.
     void clicked();
+    // A press of an arrow is over, after its last step: a held arrow's steps make one run.
+    void released();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

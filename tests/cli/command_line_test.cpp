@@ -124,6 +124,10 @@ TEST(LigneCommande, PortsRepeatedOrFromAFileTheJsonAndTheCheckedWrite)
         {{"ecrire", "--verifier", "--port", "a", "t.txt"},
          Avec(Pour(Commande::Ecrire, "a", "t.txt"), [](Demande &d) { d.verifierEcriture = true; })},
         {{"ports", "--json"}, Avec(Demande{}, [](Demande &d) { d.json = true; })},
+        {{"lire", "--port", "a", "--journal", "j.txt"},
+         Avec(Pour(Commande::Lire, "a"), [](Demande &d) { d.journal = "j.txt"; })},
+        {{"--journal=j b.txt", "mode", "--port", "a", "2"},
+         Avec(Pour(Commande::Mode, "a", {}, 2), [](Demande &d) { d.journal = "j b.txt"; })},
     });
 }
 
@@ -190,6 +194,13 @@ TEST(LigneCommande, ACommandLineThatMakesNoSenseIsRefusedWithItsReason)
         {{"ecrire", "--port", "a", "--amplitude", "3", "t.txt"},
          Erreur("seule la commande forme prend les options --amplitude, --exposant et --depart")},
         {{"forme", "--port", "a", "sinus"}, Erreur("la commande forme ne prend pas de port")},
+        {{"forme", "sinus", "--journal", "j"},
+         Erreur("la commande forme ne prend pas l'option --journal")},
+        {{"ports", "--journal", "j"}, Erreur("la commande ports ne prend pas l'option --journal")},
+        {{"lire", "--port", "a", "--journal="},
+         Erreur("l'option --journal attend un nom de fichier")},
+        {{"lire", "--port", "a", "--journal", "j", "--journal", "k"},
+         Erreur("option --journal donnée deux fois")},
         {{"forme"}, Erreur("la commande forme demande FORME")},
         {{"forme", "carre"}, Erreur("forme inconnue : carre (sinus, puissance, depart ou ligne)")},
         {{"forme", "sinus", "--exposant", "2"}, Erreur("la forme sinus ne prend pas d'exposant")},
@@ -228,9 +239,12 @@ TEST(LigneCommande, TheHelpTellsEveryCommandAndEveryExitCode)
          {"ports", "lire --port NOM [-o FICHIER]", "ecrire --port NOM [--verifier] FICHIER",
           "verifier --port NOM FICHIER", "--ports-depuis FICHIER", "--json", "--verifier",
           "forme FORME [-o FICHIER]", "premier port\nen échec", "mode --port NOM MODE",
-          "linearisation --port NOM oui|non", "Une lecture dure 6 s", "une écriture 2 s"})
+          "linearisation --port NOM oui|non", "Une lecture dure 6 s", "une écriture 2 s",
+          "--journal FICHIER"})
         EXPECT_NE(aide.find(mot), std::string::npos) << mot;
     for (int code = codes::Succes; code <= codes::PortPerdu; ++code)
+        EXPECT_NE(aide.find("\n    " + std::to_string(code) + "  "), std::string::npos) << code;
+    for (const int code : {codes::Interrompu, codes::Arrete})
         EXPECT_NE(aide.find("\n  " + std::to_string(code) + "  "), std::string::npos) << code;
     EXPECT_EQ(aide.rfind("Utilisation : veldrapwm-cli COMMANDE [OPTION]...\n", 0), 0u);
     EXPECT_EQ(TexteVersion(), "veldrapwm-cli " VELDRA_VERSION "\n");

@@ -7,17 +7,21 @@
 #include "exit_codes.h"
 #include "local_date.h"
 #include "port_discovery.h"
+#include "serial.h"
 #include "table_file.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -26,7 +30,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -83,6 +89,12 @@ protected:
     // build whose waits are a twentieth of the program's, or `programme`.
     Execution Lancer(const std::vector<std::string> &arguments, const std::string &entree = {},
                      const char *programme = VELDRA_CLI_COURT);
+#ifndef _WIN32
+    // The same in two steps: started, then waited for.
+    pid_t Demarrer(const std::vector<std::string> &arguments, const std::string &entree = {},
+                   const char *programme = VELDRA_CLI_COURT);
+    Execution Attendre(pid_t pid);
+#endif
 };
 
 #ifdef _WIN32
@@ -165,8 +177,8 @@ Execution Programme::Lancer(const std::vector<std::string> &arguments, const std
 
 #else
 
-Execution Programme::Lancer(const std::vector<std::string> &arguments, const std::string &entree,
-                            const char *programme)
+pid_t Programme::Demarrer(const std::vector<std::string> &arguments, const std::string &entree,
+                          const char *programme)
 {
     const std::string fichierEntree = Chemin("entree");
     std::ofstream(fichierEntree, std::ios::binary) << entree;
@@ -194,13 +206,26 @@ Execution Programme::Lancer(const std::vector<std::string> &arguments, const std
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, Chemin("erreurs").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    Execution execution;
     const int erreur = posix_spawn(&pid, programme, &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (erreur != 0) {
         ADD_FAILURE() << "posix_spawn: " << erreur;
-        return execution;
+        return -1;
     }
+    return pid;
+}
+
+Execution Programme::Lancer(const std::vector<std::string> &arguments, const std::string &entree,
+                            const char *programme)
+{
+    return Attendre(Demarrer(arguments, entree, programme));
+}
+
+Execution Programme::Attendre(pid_t pid)
+{
+    Execution execution;
+    if (pid <= 0)
+        return execution;
     int statut = 0;
     const auto limite = Horloge::now() + 60s;
     while (waitpid(pid, &statut, WNOHANG) == 0) {
@@ -529,5 +554,166 @@ TEST_F(Programme, ModePwm0SendsTheModeThenTheLinearisation)
     EXPECT_EQ(execution.sortie + execution.erreurs, "");
     EXPECT_EQ(sim.JournalDe(3), (std::vector<std::string>{"#:ZPA0#", "#:Zi#", "#:Zi#"}));
 }
+
+// One line of --journal's file.
+struct LigneJournal {
+    std::string port;
+    std::string sens;
+    std::string octets;
+};
+
+std::vector<LigneJournal> LireJournal(const std::string &chemin)
+{
+    std::istringstream texte(Contenu(chemin));
+    std::vector<LigneJournal> lignes;
+    for (std::string ligne; std::getline(texte, ligne);) {
+        if (ligne.ends_with('\r'))
+            ligne.pop_back();
+        std::istringstream champs(ligne);
+        long long millisecondes = -1;
+        LigneJournal lue;
+        champs >> millisecondes >> lue.port >> lue.sens;
+        EXPECT_GE(millisecondes, 0) << ligne;
+        if (champs.get() == ' ')
+            std::getline(champs, lue.octets);
+        lignes.push_back(lue);
+    }
+    return lignes;
+}
+
+// What the journal shows of one port: its lines' directions and bytes.
+std::vector<std::string> DuPort(const std::vector<LigneJournal> &journal, const std::string &port,
+                                std::string_view sens)
+{
+    std::vector<std::string> octets;
+    for (const LigneJournal &ligne : journal)
+        if (ligne.port == port && ligne.sens == sens)
+            octets.push_back(ligne.octets);
+    return octets;
+}
+
+// The journal's bytes against the simulator's log: what each controller received is what the
+// journal says was sent to its port, and what it answered is what the journal says came back.
+TEST_F(Programme, TheJournalHoldsEveryByteSentAndReceivedOnEachPort)
+{
+    ExigerSimulateur();
+    const std::string table = OctetsFichierTable(TableDeDepart, "x");
+    const std::string reponseTable = "3 14 27 41 66 99 150 201 250#";
+    struct Cas {
+        std::string nom;
+        std::vector<std::string> arguments;
+        std::size_t ports;
+        std::vector<std::string> recus;
+    };
+    const std::vector<Cas> cas{
+        {"lire", {"lire"}, 1, {"P", reponseTable}},
+        {"ecrire --verifier", {"ecrire", "--verifier", "-"}, 1, {"P", "P", reponseTable}},
+        {"two ports at once", {"verifier", "-"}, 2, {"P", reponseTable}},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::vector<std::unique_ptr<Simulateur>> sims;
+        std::vector<std::string> arguments = c.arguments;
+        for (std::size_t i = 0; i < c.ports; ++i) {
+            sims.push_back(std::make_unique<Simulateur>(
+                std::vector<std::string>{"--table", "3 14 27 41 66 99 150 201 250"}));
+            arguments.insert(arguments.begin() + 1, {"--port", sims.back()->port});
+        }
+        arguments.insert(arguments.begin() + 1, {"--journal", Chemin("journal.txt")});
+        const Execution execution = Lancer(arguments, table);
+        ASSERT_EQ(execution.code, codes::Succes) << execution.erreurs;
+        const std::vector<LigneJournal> journal = LireJournal(Chemin("journal.txt"));
+        for (const auto &sim : sims) {
+            const std::vector<std::string> envoyes = DuPort(journal, sim->port, ">");
+            EXPECT_EQ(sim->JournalDe(envoyes.size()), envoyes);
+            EXPECT_EQ(DuPort(journal, sim->port, "<"), c.recus);
+            EXPECT_EQ(DuPort(journal, sim->port, "ouvert").size(), c.recus.size() == 3 ? 2u : 1u);
+        }
+    }
+}
+
+// A journal that cannot be created is refused before any port is opened.
+TEST_F(Programme, AJournalThatCannotBeWrittenSendsNothing)
+{
+    ExigerSimulateur();
+    Simulateur sim;
+    const Execution execution =
+        Lancer({"lire", "--port", sim.port, "--journal", Chemin("absent/journal.txt")});
+    EXPECT_EQ(execution.code, codes::Fichier);
+    EXPECT_NE(execution.erreurs.find("Impossible d'enregistrer le fichier"), std::string::npos)
+        << execution.erreurs;
+    EXPECT_EQ(sim.Journal(), std::vector<std::string>{});
+}
+
+#ifndef _WIN32
+
+// Ctrl+C or SIGTERM while the exchange waits for the controller: the exchange goes no further,
+// the port is released (no lock, no exclusive mode left: another user could open it), no file
+// is left beside -o's target, and the status tells which stop it was.
+TEST_F(Programme, ASignalDuringAnExchangeReleasesThePortAndLeavesNoFile)
+{
+    ExigerSimulateur();
+    struct Cas {
+        std::string nom;
+        int signal;
+        int code;
+        std::vector<std::string> commande;
+        std::string sonde;
+    };
+    const std::vector<Cas> cas{
+        {"SIGINT during lire -o",
+         SIGINT,
+         codes::Interrompu,
+         {"lire", "-o", Chemin("table.txt")},
+         "<23 06>"},
+        {"SIGTERM during lire -o",
+         SIGTERM,
+         codes::Arrete,
+         {"lire", "-o", Chemin("table.txt")},
+         "<23 06>"},
+        {"SIGINT during ecrire", SIGINT, codes::Interrompu, {"ecrire", "-"}, "<06>"},
+        {"SIGTERM during ecrire", SIGTERM, codes::Arrete, {"ecrire", "-"}, "<06>"},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        Simulateur sim;
+        std::vector<std::string> arguments = c.commande;
+        arguments.insert(arguments.begin() + 1,
+                         {"--port", sim.port, "--journal", Chemin("journal.txt")});
+        // The program's own waits: the signal comes during the probe's.
+        const pid_t pid = Demarrer(arguments, OctetsFichierTable(TableDeDepart, "x"), VELDRA_CLI);
+        ASSERT_GT(pid, 0);
+        // Once the probe has come, the program waits for its answer.
+        const auto limite = Horloge::now() + 30s;
+        while (sim.Journal().empty() && Horloge::now() < limite)
+            std::this_thread::sleep_for(5ms);
+        ASSERT_EQ(sim.Journal(), std::vector<std::string>{c.sonde});
+        kill(pid, c.signal);
+        const Execution execution = Attendre(pid);
+        EXPECT_EQ(execution.code, c.code);
+        EXPECT_EQ(execution.erreurs, "veldrapwm-cli : Échange interrompu (" + sim.port + ")\n")
+            << c.nom;
+        EXPECT_EQ(DuPort(LireJournal(Chemin("journal.txt")), sim.port, ">"),
+                  std::vector<std::string>{c.sonde});
+        EXPECT_FALSE(sim.Tenu());
+        const int temoin = ::open(("/dev/" + sim.port).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(temoin, 0);
+        int exclusif = -1;
+        EXPECT_EQ(ioctl(temoin, TIOCGEXCL, &exclusif), 0);
+        EXPECT_EQ(exclusif, 0);
+        close(temoin);
+        std::vector<std::string> fichiers;
+        for (const auto &entree : fs::directory_iterator(dossier))
+            fichiers.push_back(entree.path().filename().string());
+        std::sort(fichiers.begin(), fichiers.end());
+        EXPECT_EQ(fichiers,
+                  (std::vector<std::string>{"entree", "erreurs", "journal.txt", "sortie"}));
+        // The serial link opens it again, exclusively, as ever.
+        PortSerie liaison;
+        EXPECT_EQ(liaison.OuvrirPort(sim.port.c_str(), 9600, 8, PariteAucune, UnBitStop), PortOk);
+    }
+}
+
+#endif
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -49,6 +50,9 @@ private slots:
             << QStringList{"--port"} << 1 << "stderr" << QStringList{"port"};
         QTest::newRow("two files") << QStringList{"a.txt", "b.txt"} << 1 << "stderr"
                                    << QStringList{"un seul fichier à la fois, pas 2."};
+        QTest::newRow("a journal in a folder that is not there")
+            << QStringList{"--journal", "/nonexistent/journal.txt"} << 1 << "stderr"
+            << QStringList{"Impossible d'enregistrer le fichier /nonexistent/journal.txt"};
     }
 
     void theProgramAnswersOnTheTerminal()
@@ -68,6 +72,34 @@ private slots:
                                                         : program.readAllStandardError());
         for (const QString &part : saying)
             QVERIFY2(said.contains(part), qPrintable(said));
+    }
+
+    // Without a display the window system cannot be opened: the help and the version need none.
+    void theHelpAndTheVersionNeedNoDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("saying");
+        QTest::newRow("--help") << QStringList{"--help"} << "Utilisation : ";
+        QTest::newRow("-h and a port") << QStringList{"-h", "--port", "pts/3"} << "--port <NOM>";
+        QTest::newRow("--version") << QStringList{"--version"} << "VeldraPwm " VELDRA_VERSION;
+        QTest::newRow("-v") << QStringList{"-v"} << "VeldraPwm " VELDRA_VERSION;
+    }
+
+    void theHelpAndTheVersionNeedNoDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, saying);
+        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environnement.remove(QString::fromLatin1(variable));
+        QProcess program;
+        program.setProcessEnvironment(environnement);
+        program.start(QStringLiteral(VELDRA_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(QString::fromLocal8Bit(program.readAllStandardOutput()).contains(saying));
+        QCOMPARE(program.readAllStandardError(), QByteArray());
     }
 
     void theOptionsForTheWindow_data()
@@ -119,6 +151,40 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Lecture terminée")});
         const TableauPwm lue{5, 15, 25, 35, 45, 55, 65, 75, 85};
         QCOMPARE(window->tablePwm(), lue);
+    }
+
+    // VeldraPwm --journal: the bytes of the window's exchanges against the simulator's log.
+    void theJournalHoldsTheBytesOfTheWindowsExchanges()
+    {
+        Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
+        QTemporaryDir dossier;
+        const QString journal = dossier.filePath(QStringLiteral("journal.txt"));
+        const auto window =
+            demarrer({}, true,
+                     LireLigneCommande({QStringLiteral("VeldraPwm"), QStringLiteral("--journal"),
+                                        journal, QStringLiteral("--port"), portDe(controller)}),
+                     attentesDivisees(20));
+        ModalBoxes boxes;
+        for (const char *bouton : {"ButtonLecture", "ButtonEcriture"})
+            QTest::mouseClick(control<QPushButton>(*window, QString::fromLatin1(bouton)),
+                              Qt::LeftButton);
+        QFile fichier(journal);
+        QVERIFY(fichier.open(QIODevice::ReadOnly));
+        QStringList envoyes, recus;
+        for (const QString &ligne : QString::fromUtf8(fichier.readAll()).split(u'\n')) {
+            const QStringList champs = ligne.simplified().split(u' ');
+            if (champs.size() < 3)
+                continue;
+            QCOMPARE(champs[1], portDe(controller));
+            const QString octets = champs.mid(3).join(u' ');
+            if (champs[2] == QLatin1String(">"))
+                envoyes << octets;
+            else if (champs[2] == QLatin1String("<"))
+                recus << octets;
+        }
+        QCOMPARE(envoyes.size(), 12);
+        QTRY_COMPARE(commandesRecues(controller), envoyes);
+        QCOMPARE(recus, (QStringList{"P", "5 15 25 35 45 55 65 75 85#", "P"}));
     }
 
     void aLongPortNameIsUsedWholeLikeATypedOne()

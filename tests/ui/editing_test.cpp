@@ -153,8 +153,9 @@ class EditingTest : public QObject
     }
 
     // The marks, the tooltips and the controller's curve that the table shown and the values
-    // known call for.
-    void lesEcartsSontMontres(const TableauPwm &affichee, const Connues &controleur)
+    // known call for; after a short reply, the entries still unknown are marked as not read.
+    void lesEcartsSontMontres(const TableauPwm &affichee, const Connues &controleur,
+                              bool reponseCourte)
     {
         bool unEcart = false;
         QList<QPointF> courbeControleur;
@@ -163,10 +164,15 @@ class EditingTest : public QObject
             unEcart = unEcart || ecart;
             if (controleur[i])
                 courbeControleur << QPointF(*controleur[i], i);
+            const bool nonLue = reponseCourte && !controleur[i];
             QLineEdit *boite = edit(*fenetre, i);
-            QCOMPARE(boite->toolTip(),
-                     ecart ? QStringLiteral("Dans VELDRA : %1").arg(*controleur[i]) : QString());
-            QCOMPARE(boite->testAttribute(Qt::WA_SetPalette), ecart);
+            QCOMPARE(
+                boite->toolTip(),
+                nonLue ? QStringLiteral("Non lue : la dernière réponse de VELDRA s'arrêtait avant")
+                : ecart ? QStringLiteral("Dans VELDRA : %1").arg(*controleur[i])
+                        : QString());
+            QCOMPARE(boite->testAttribute(Qt::WA_SetPalette), ecart || nonLue);
+            QCOMPARE(boite->palette().color(QPalette::Text) == QColor(128, 128, 128), nonLue);
             QCOMPARE(boite->palette().color(QPalette::Base) !=
                          fenetre->palette().color(QPalette::Base),
                      ecart);
@@ -301,7 +307,7 @@ private slots:
         QCOMPARE(texte(fenetre->tablePwm()), texte(affichee));
         QCOMPARE(texte(tableAffichee(*fenetre)), texte(affichee));
         const Connues connu = connues(controleur);
-        lesEcartsSontMontres(affichee, connu);
+        lesEcartsSontMontres(affichee, connu, messages.join(QString()).contains(ReponseIncomplete));
         QTRY_COMPARE(commandesRecues(simule), commandes);
         QCOMPARE(boites->texts(), messages);
 

@@ -1,6 +1,9 @@
 // The window while an exchange waits for the controller: it shows where the exchange stands,
 // takes no input and keeps none for afterwards, and a close asked meanwhile waits for the end.
 #include "ApplicationTestMain.h"
+#ifndef _WIN32
+#include "ArretSignal.h"
+#endif
 #include "AvancementEchange.h"
 #include "EchangeEnCours.h"
 #include "ModalBoxes.h"
@@ -14,6 +17,11 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrl>
+
+#ifndef _WIN32
+#include <csignal>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -325,6 +333,41 @@ private slots:
         const EchangeEnCours::Occupation ensuite(echange);
         QVERIFY(ensuite);
     }
+
+#ifndef _WIN32
+    // SIGTERM or SIGINT during a read (a log-out, kill): the read goes to its end, its closing
+    // box closes by itself since nobody is there to answer, the port is let go and the window
+    // closes.
+    void aSignalDuringAReadClosesTheWindowOnceTheReadIsOver_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+
+    void aSignalDuringAReadClosesTheWindowOnceTheReadIsOver()
+    {
+        QFETCH(int, signal);
+        Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
+        const auto window = demarrer({}, true, {}, attentesDivisees(4));
+        new ArretSignal(window.get());
+        choisirPort(*window, portDe(controller));
+        // Sent once the probe has come: the read then waits for its answer.
+        QTimer sonde;
+        connect(&sonde, &QTimer::timeout, this, [&] {
+            if (commandesRecues(controller).isEmpty())
+                return;
+            sonde.stop();
+            kill(getpid(), signal);
+        });
+        sonde.start(5);
+        QTest::mouseClick(bouton(*window, "ButtonLecture"), Qt::LeftButton);
+        QTRY_VERIFY(!window->isVisible());
+        QVERIFY(!controller.Tenu());
+        QCOMPARE(tableAffichee(*window), (TableauPwm{5, 15, 25, 35, 45, 55, 65, 75, 85}));
+        QCOMPARE(commandesRecues(controller), (QStringList{"<23 06>", "#:ZPG#"}));
+    }
+#endif
 };
 
 APPLICATION_TEST_MAIN(ExchangeTest)

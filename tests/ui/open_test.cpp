@@ -231,8 +231,9 @@ private slots:
                          qPrintable(autre->objectName()));
         }
         QCOMPARE(voisinAuTab(charger, true), sauvegarder);
+        // The linearisation's box sits above it, last of the modes.
         QCOMPARE(voisinAuTab(charger, false),
-                 control<QRadioButton>(window(), QStringLiteral("RadioButton3")));
+                 control<QCheckBox>(window(), QStringLiteral("CheckLinearisation")));
     }
 
     void aSavedTableOpensThroughTheDialog()

@@ -1,13 +1,17 @@
 // Saving the table through the real save dialog, answered by the test as a user would.
 #include "ApplicationTestMain.h"
+#include "DialogueFichier.h"
 #include "LignesTableParDefaut.h"
 #include "ModalBoxes.h"
 #include "WindowHelpers.h"
 #include "local_date.h"
 
+#include <QAbstractProxyModel>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -361,6 +365,37 @@ private slots:
         QCOMPARE(QDir(ferme).entryList(QDir::Files), QStringList{"table.txt"});
     }
 #endif
+
+    // Qt writes the list's sizes in the system's locale and has no French for a folder's type
+    // in its catalogue: the dialog's list is in French all the same, whatever the locale.
+    void theDialogsListIsInFrench()
+    {
+        QTemporaryDir liste;
+        QFile fichier(liste.filePath(QStringLiteral("douze.txt")));
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        fichier.write("123456789012");
+        fichier.close();
+        QVERIFY(QDir(liste.path()).mkdir(QStringLiteral("sous-dossier")));
+        const std::unique_ptr<QFileDialog> dialogue(
+            CreerDialogueFichier(nullptr, QFileDialog::AcceptOpen));
+        dialogue->setDirectory(liste.path());
+        QAbstractProxyModel *modele = dialogue->proxyModel();
+        auto *fichiers = qobject_cast<QFileSystemModel *>(modele->sourceModel());
+        QVERIFY(fichiers);
+        const auto texte = [&](const QString &nom, int colonne) {
+            const QModelIndex source = fichiers->index(liste.filePath(nom), colonne);
+            return modele->mapFromSource(source).data().toString();
+        };
+        QTRY_COMPARE(texte(QStringLiteral("douze.txt"), 1), QStringLiteral("12 octets"));
+#ifndef Q_OS_WIN
+        // Windows names a folder "File Folder", which stays so.
+        QTRY_COMPARE(texte(QStringLiteral("sous-dossier"), 2), QStringLiteral("Dossier"));
+#endif
+        QCOMPARE(texte(QStringLiteral("sous-dossier"), 1), QString());
+        QCOMPARE(texte(QStringLiteral("douze.txt"), 3),
+                 QLocale(QLocale::French, QLocale::France)
+                     .toString(QFileInfo(fichier).lastModified(), QLocale::ShortFormat));
+    }
 };
 
 APPLICATION_TEST_MAIN(SaveTest)

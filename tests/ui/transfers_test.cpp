@@ -107,29 +107,34 @@ private slots:
         QTest::addColumn<QString>("reply");
         QTest::addColumn<TableauPwm>("expected");
         QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("read");
         QTest::newRow("five numbers")
             << QStringLiteral("1 2 3 4 5#") << TableauPwm{1, 2, 3, 4, 5, 110, 160, 200, 255}
             << QStringList{ReponseIncomplete + "5 valeurs lues sur 9 : les autres entrées n'ont "
                                                "pas changé",
-                           LectureTerminee};
+                           LectureTerminee}
+            << 5;
         QTest::newRow("one number")
             << QStringLiteral("7#") << TableauPwm{7, 10, 20, 40, 60, 110, 160, 200, 255}
             << QStringList{ReponseIncomplete + "1 valeur lue sur 9 : les autres entrées n'ont "
                                                "pas changé",
-                           LectureTerminee};
+                           LectureTerminee}
+            << 1;
         QTest::newRow("300 and -1")
             << QStringLiteral("300 -1 2 3 4 5 6 7 8#") << TableauPwm{44, 255, 2, 3, 4, 5, 6, 7, 8}
-            << QStringList{LectureTerminee};
+            << QStringList{LectureTerminee} << 9;
         QTest::newRow("garbage")
             << QStringLiteral("ERR#") << TableDeDepart
             << QStringList{ReponseIncomplete + "Aucune valeur lue sur 9 : la table n'a pas changé",
-                           LectureTerminee};
+                           LectureTerminee}
+            << 0;
         QTest::newRow("more than 100 bytes")
             << QString(95, u' ') + QStringLiteral("9 8 76 5 4 3 2 1")
             << TableauPwm{9, 8, 7, 40, 60, 110, 160, 200, 255}
             << QStringList{ReponseIncomplete + "3 valeurs lues sur 9 : les autres entrées n'ont "
                                                "pas changé",
-                           LectureTerminee};
+                           LectureTerminee}
+            << 3;
     }
 
     void aReadTakesWhatTheReplyHoldsAndTellsWhatItLacked()
@@ -137,6 +142,7 @@ private slots:
         QFETCH(QString, reply);
         QFETCH(TableauPwm, expected);
         QFETCH(QStringList, shown);
+        QFETCH(int, read);
         Simulateur controller(optionsDe({QStringLiteral("--reply"), reply}));
         const auto window = demarrer({}, true, {}, attentesDivisees(20));
         choisirPort(*window, portDe(controller));
@@ -148,6 +154,18 @@ private slots:
         QCOMPARE(shownBehindTheBox, expected);
         QCOMPARE(window->tablePwm(), expected);
         QCOMPARE(tableAffichee(*window), expected);
+
+        // The entries the reply did not hold are shown as not read, until a write sends them.
+        const auto nonLue = [&](int i) {
+            return edit(*window, i)->toolTip().startsWith(QStringLiteral("Non lue")) &&
+                   edit(*window, i)->palette().color(QPalette::Text) == QColor(128, 128, 128);
+        };
+        for (int i = 0; i < 9; ++i)
+            QVERIFY2(nonLue(i) == (i >= read), qPrintable(QString::number(i)));
+        QTest::mouseClick(control<QPushButton>(*window, QStringLiteral("ButtonEcriture")),
+                          Qt::LeftButton);
+        for (int i = 0; i < 9; ++i)
+            QVERIFY2(!nonLue(i), qPrintable(QString::number(i)));
     }
 
     void aReadWithoutAnAnswerOrAPortChangesNothing_data()

@@ -160,17 +160,46 @@ private slots:
         QCOMPARE(window->tablePwm()[3], 40);
     }
 
-    void typedTextIsOverwrittenByTheNextRefresh()
+    // Typing alone changes nothing; a click on an arrow, which leaves the focus in the box,
+    // takes the value first.
+    void typedTextIsTakenBeforeASpinClick()
     {
         const auto window = demarrer();
+        edit(*window, 2)->setFocus();
         edit(*window, 2)->clear();
         QTest::keyClicks(edit(*window, 2), QStringLiteral("99"));
         QCOMPARE(window->tablePwm(), TableDeDepart);
         QCOMPARE(chart(*window)->points()[2].x, 20);
 
         QTest::mouseClick(spin(*window, 6)->upArrow(), Qt::LeftButton);
-        QCOMPARE(edit(*window, 2)->text(), QStringLiteral("20"));
-        QCOMPARE(window->tablePwm()[2], 20);
+        QCOMPARE(edit(*window, 2)->text(), QStringLiteral("99"));
+        QCOMPARE(window->tablePwm()[2], 99);
+        QCOMPARE(window->tablePwm()[6], 161);
+
+        // The box's own arrow steps from the value typed.
+        edit(*window, 2)->selectAll();
+        QTest::keyClicks(edit(*window, 2), QStringLiteral("50"));
+        QTest::mouseClick(spin(*window, 2)->upArrow(), Qt::LeftButton);
+        QCOMPARE(window->tablePwm()[2], 51);
+        QCOMPARE(edit(*window, 2)->text(), QStringLiteral("51"));
+    }
+
+    // Wider than its text needs, so that a title bar shows the whole title.
+    void aMessageBoxIsWideEnoughForItsTitle()
+    {
+        ModalBoxes boites;
+        int largeur = 0;
+        int titre = 0;
+        boites.whileOpen = [&](const ShownBox &boite) {
+            QWidget *ouverte = QApplication::activeModalWidget();
+            largeur = ouverte->width();
+            QFont police = ouverte->font();
+            police.setBold(true);
+            titre = QFontMetrics(police).horizontalAdvance(boite.title);
+        };
+        AfficherMessage(QStringLiteral("OK"));
+        QCOMPARE(boites.texts(), QStringList{"OK"});
+        QVERIFY2(largeur >= titre + 160, qPrintable(QString::number(largeur)));
     }
 
     void aPickedPointStaysBlackThroughSpinClicks()
