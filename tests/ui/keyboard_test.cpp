@@ -38,6 +38,10 @@ class KeyboardTest : public BenchTest
 {
     Q_OBJECT
 
+public:
+    KeyboardTest() : BenchTest(attentesDivisees(20)) {}
+
+private:
     PwmChart *courbe() { return chart(window()); }
 
     int xDe(int index)
