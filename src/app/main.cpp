@@ -18,6 +18,11 @@ int main(int argc, char *argv[])
         const QCoreApplication sansFenetre(argc, argv);
         RepondreAideOuVersion(ArgumentsDuProgramme(argc, argv));
     }
+    // The window's repaints are small: a progress bar's step, a moved point. Put through shared
+    // memory, each waits on the X server's reply before the next is drawn over it; sent with the
+    // request they need no reply.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     Application application(argc, argv);
     // A table file's name whose bytes are not UTF-8 must still open.
     const OptionsLancement options = LireOptionsLancement(ArgumentsDuProgramme(argc, argv));
