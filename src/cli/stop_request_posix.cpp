@@ -1,5 +1,7 @@
 #include "stop_request.h"
 
+#include "signal_watch.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -25,29 +27,14 @@ extern "C" void NoterSignal(int numero)
     errno = erreur;
 }
 
-void Surveiller(int numero)
-{
-    struct sigaction avant {
-    };
-    sigaction(numero, nullptr, &avant);
-    if (avant.sa_handler == SIG_IGN)
-        return;
-    struct sigaction action {
-    };
-    action.sa_handler = NoterSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(numero, &action, nullptr);
-}
-
 } // namespace
 
 void SurveillerArret()
 {
     if (tube[0] >= 0 || pipe2(tube, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    Surveiller(SIGINT);
-    Surveiller(SIGTERM);
+    SurveillerSignal(SIGINT, NoterSignal);
+    SurveillerSignal(SIGTERM, NoterSignal);
 }
 
 int ArretDemande()

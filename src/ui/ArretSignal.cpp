@@ -1,6 +1,7 @@
 #include "ArretSignal.h"
 
 #include "Unit1.h"
+#include "signal_watch.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -26,21 +27,6 @@ extern "C" void NoterSignal(int)
     errno = erreur;
 }
 
-void Surveiller(int numero)
-{
-    struct sigaction avant {
-    };
-    sigaction(numero, nullptr, &avant);
-    if (avant.sa_handler == SIG_IGN)
-        return;
-    struct sigaction action {
-    };
-    action.sa_handler = NoterSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(numero, &action, nullptr);
-}
-
 // Closes the box once its own event loop runs.
 void Refermer(QDialog *boite)
 {
@@ -55,8 +41,8 @@ ArretSignal::ArretSignal(TForm1 *fenetre) : QObject(fenetre), fenetre_(fenetre)
         return;
     notificateur_ = new QSocketNotifier(tube[0], QSocketNotifier::Read, this);
     connect(notificateur_, &QSocketNotifier::activated, this, &ArretSignal::recu);
-    Surveiller(SIGTERM);
-    Surveiller(SIGINT);
+    SurveillerSignal(SIGTERM, NoterSignal);
+    SurveillerSignal(SIGINT, NoterSignal);
 }
 
 void ArretSignal::recu()
