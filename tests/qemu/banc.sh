@@ -9,8 +9,9 @@
 #
 #   tests/qemu/banc.sh CONSTRUCTION RESULTATS
 #
-# Needs qemu-system-x86, busybox-static, cpio and socat (scripts/banc-qemu.sh installs them).
-# The kernel package is fetched with apt-get download and kept in ~/.cache/veldra/ by version.
+# Needs qemu-system-x86, cpio and socat (scripts/banc-qemu.sh installs them).
+# The kernel and busybox-static packages are fetched with apt-get download and kept in
+# ~/.cache/veldra/ by version.
 # Every step is bounded in time; every process started here is ended on every exit path.
 set -euo pipefail
 racine=$(cd "$(dirname "$0")/../.." && pwd)
@@ -25,12 +26,6 @@ for outil in qemu-system-x86_64 cpio socat apt-get; do
         exit 1
     fi
 done
-# Debian's busybox-static: the guest has no library for a dynamic one.
-busybox=/bin/busybox
-if [ ! -x "$busybox" ] || ldd "$busybox" >/dev/null 2>&1; then
-    echo "$script_nom: no static $busybox; scripts/banc-qemu.sh installs busybox-static" >&2
-    exit 1
-fi
 simulateur=$construction/tools/veldra-sim
 programmes=("$construction/src/cli/veldrapwm-cli" "$construction/tests/core/serial_device_tests")
 for outil in "$simulateur" "${programmes[@]}"; do
@@ -92,6 +87,28 @@ if [ ! -f "$noyau/vmlinuz" ]; then
     printf '%s\n' "${ordre[@]}" >"$prepare/modules/ordre"
     rm -rf "$travail/paquet"
     mv -T "$prepare" "$noyau" 2>/dev/null || rm -rf "$prepare"
+fi
+
+# --- Busybox: Debian's static one, unpacked, not installed ----------------------------------
+# The guest has no library for a dynamic one; installed, busybox-static would replace the
+# machine's own busybox package.
+version_busybox=$(apt-cache show --no-all-versions busybox-static 2>/dev/null |
+    sed -n 's/^Version: //p' | head -n 1)
+if [ -z "$version_busybox" ]; then
+    echo "$script_nom: apt knows no busybox-static (apt-get update?)" >&2
+    exit 1
+fi
+dossier_busybox=$cache/busybox-static-$version_busybox
+busybox=$dossier_busybox/busybox
+if [ ! -x "$busybox" ]; then
+    echo "$script_nom: fetching busybox-static $version_busybox into $dossier_busybox" >&2
+    mkdir -p "$travail/busybox"
+    (cd "$travail/busybox" && borne 300 apt-get download -q "busybox-static=$version_busybox" >&2)
+    borne 120 dpkg-deb -x "$travail/busybox"/*.deb "$travail/busybox/x"
+    prepare=$(mktemp -d "$cache/.busybox.XXXXXX")
+    cp "$travail/busybox/x/bin/busybox" "$prepare/busybox"
+    rm -rf "$travail/busybox"
+    mv -T "$prepare" "$dossier_busybox" 2>/dev/null || rm -rf "$prepare"
 fi
 
 # --- The initramfs: busybox, the modules, the programs and what they link --------------------
