@@ -1,5 +1,6 @@
 // The commands, run through the program's library against the simulated controller, with a wait
 // that stands for the 2000 ms ones: it gives the controller a moment only.
+#include "ExecutionCommande.h"
 #include "LecteurJson.h"
 #include "Simulateur.h"
 #include "TestAvecDossier.h"
@@ -33,36 +34,13 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 const TableauPwm TableDuSimulateur{0, 10, 20, 40, 60, 110, 160, 200, 255};
-const TableauPwm TableDuFichier{1, 2, 3, 4, 64, 6, 7, 8, 9};
-const std::vector<std::string> Lecture{"<23 06>", "#:ZPG#"};
-const std::vector<std::string> EcritureDuFichier{
-    "<06>",       "#:ZP 0 1#", "#:ZP 1 2#", "#:ZP 2 3#", "#:ZP 3 4#",
-    "#:ZP 4 64#", "#:ZP 5 6#", "#:ZP 6 7#", "#:ZP 7 8#", "#:ZP 8 9#"};
 const std::string PortAbsent = "ttyVELDRA-absent";
-
-std::tm Decembre()
-{
-    std::tm quand{};
-    quand.tm_year = 2026 - 1900;
-    quand.tm_mon = 11;
-    quand.tm_mday = 15;
-    quand.tm_hour = 14;
-    quand.tm_min = 5;
-    quand.tm_sec = 9;
-    return quand;
-}
 
 // The bytes that "Sauvegarder" writes for `table` on the fixed date.
 std::string Fichier(const TableauPwm &table)
 {
     return OctetsFichierTable(table, TexteDate(Decembre()));
 }
-
-struct Execution {
-    int code = -1;
-    std::string sortie;
-    std::string erreurs;
-};
 
 Demande Pour(Commande commande, std::string port = {}, std::string fichier = {}, int mode = 1,
              bool linearisation = false)
@@ -97,17 +75,9 @@ protected:
 
     Execution Lancer(const Demande &demande, const std::string &entree = {})
     {
-        std::ostringstream sortie;
-        std::ostringstream erreurs;
-        std::istringstream flux(entree);
-        Avancement avancement(
-            nullptr, [](std::chrono::milliseconds) { std::this_thread::sleep_for(200ms); });
-        Environnement environnement{sortie, erreurs, flux, avancement, Decembre, racineSysfs, {}};
-        Execution execution;
-        execution.code = Executer(demande, environnement);
-        execution.sortie = sortie.str();
-        execution.erreurs = erreurs.str();
-        return execution;
+        return ExecuterCommande(
+            demande, [](std::chrono::milliseconds) { std::this_thread::sleep_for(200ms); }, entree,
+            racineSysfs);
     }
 
     std::string Ecrire(const std::string &nom, const std::string &octets) const

@@ -1,6 +1,7 @@
 // Provisioning through the program's library: one command on several simulated controllers at
 // once, some of them faulty, told port by port and in JSON; the write checked by a read; the
 // shapes. The wait stands for the 2000 ms ones and gives the controller a moment only.
+#include "ExecutionCommande.h"
 #include "LecteurJson.h"
 #include "Simulateur.h"
 #include "TestAvecDossier.h"
@@ -24,53 +25,6 @@ namespace
 
 using namespace std::chrono_literals;
 
-const TableauPwm TableDuFichier{1, 2, 3, 4, 64, 6, 7, 8, 9};
-const std::vector<std::string> Lecture{"<23 06>", "#:ZPG#"};
-const std::vector<std::string> EcritureDuFichier{
-    "<06>",       "#:ZP 0 1#", "#:ZP 1 2#", "#:ZP 2 3#", "#:ZP 3 4#",
-    "#:ZP 4 64#", "#:ZP 5 6#", "#:ZP 6 7#", "#:ZP 7 8#", "#:ZP 8 9#"};
-
-std::tm Decembre()
-{
-    std::tm quand{};
-    quand.tm_year = 2026 - 1900;
-    quand.tm_mon = 11;
-    quand.tm_mday = 15;
-    quand.tm_hour = 14;
-    quand.tm_min = 5;
-    quand.tm_sec = 9;
-    return quand;
-}
-
-struct Execution {
-    int code = -1;
-    std::string sortie;
-    std::string erreurs;
-
-    // Each line of the standard output as JSON, by port; a line that is no JSON fails the test.
-    std::map<std::string, ValeurJson> ParPort() const
-    {
-        std::map<std::string, ValeurJson> objets;
-        std::istringstream lignes(sortie);
-        for (std::string ligne; std::getline(lignes, ligne);) {
-            const std::optional<ValeurJson> objet = LecteurJson::Lire(ligne);
-            EXPECT_TRUE(objet) << ligne;
-            if (objet)
-                objets.emplace((*objet)["port"].Texte(), *objet);
-        }
-        return objets;
-    }
-
-    std::vector<std::string> LignesErreurs() const
-    {
-        std::vector<std::string> lignes;
-        std::istringstream flux(erreurs);
-        for (std::string ligne; std::getline(flux, ligne);)
-            lignes.push_back(ligne);
-        return lignes;
-    }
-};
-
 class Provisionnement : public TestAvecDossier
 {
 protected:
@@ -86,16 +40,7 @@ protected:
     {
         if (!dormir)
             dormir = [](std::chrono::milliseconds) { std::this_thread::sleep_for(200ms); };
-        std::ostringstream sortie;
-        std::ostringstream erreurs;
-        std::istringstream entree;
-        Avancement avancement(nullptr, dormir);
-        Environnement environnement{sortie, erreurs, entree, avancement, Decembre, "/sys", {}};
-        Execution execution;
-        execution.code = Executer(demande, environnement);
-        execution.sortie = sortie.str();
-        execution.erreurs = erreurs.str();
-        return execution;
+        return ExecuterCommande(demande, std::move(dormir));
     }
 
     std::string Ecrire(const std::string &nom, const std::string &octets) const

@@ -1,4 +1,5 @@
 // forme: the core's shapes on the standard output, as a table file, and in JSON.
+#include "ExecutionCommande.h"
 #include "LecteurJson.h"
 #include "TestAvecDossier.h"
 #include "commands.h"
@@ -15,22 +16,6 @@
 namespace
 {
 
-std::tm Decembre()
-{
-    std::tm quand{};
-    quand.tm_year = 2026 - 1900;
-    quand.tm_mon = 11;
-    quand.tm_mday = 15;
-    quand.tm_hour = 14;
-    return quand;
-}
-
-struct Execution {
-    int code = -1;
-    std::string sortie;
-    std::string erreurs;
-};
-
 class CommandeForme : public TestAvecDossier
 {
 protected:
@@ -44,16 +29,7 @@ protected:
         demande.forme = parametres;
         demande.fichier = std::move(fichier);
         demande.json = json;
-        std::ostringstream sortie;
-        std::ostringstream erreurs;
-        std::istringstream entree;
-        Avancement avancement(nullptr, [](std::chrono::milliseconds) {});
-        Environnement environnement{sortie, erreurs, entree, avancement, Decembre, "/sys", {}};
-        Execution execution;
-        execution.code = Executer(demande, environnement);
-        execution.sortie = sortie.str();
-        execution.erreurs = erreurs.str();
-        return execution;
+        return ExecuterCommande(demande, [](std::chrono::milliseconds) {});
     }
 
     std::string Contenu(const std::string &nom) const
