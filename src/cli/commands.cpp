@@ -454,16 +454,9 @@ int SurLesPorts(const Demande &demande, Environnement &environnement)
             return refuser(codes::Fichier);
         }
     }
-    Environnement avecJournal{.sortie = environnement.sortie,
-                              .erreurs = environnement.erreurs,
-                              .entree = environnement.entree,
-                              .avancement = environnement.avancement,
-                              .maintenant = environnement.maintenant,
-                              .racineSysfs = environnement.racineSysfs,
-                              .sortieEnOctets = environnement.sortieEnOctets,
-                              .dossierParId = environnement.dossierParId,
-                              .journal = journal ? &*journal : environnement.journal,
-                              .arretDemande = environnement.arretDemande};
+    Environnement avecJournal = environnement;
+    if (journal)
+        avecJournal.journal = &*journal;
     if (environnement.surveillerArret)
         environnement.surveillerArret();
     const bool plusieurs = ports.size() > 1;
