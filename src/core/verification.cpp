@@ -35,8 +35,10 @@ std::string Verification(const std::vector<verification::Ecart> &ecarts, int val
                " valeurs lues dans VELDRA sont celles de la fenêtre";
     }
     std::string texte = "VELDRA ne contient pas la table de la fenêtre\n";
-    for (const verification::Ecart &ecart : ecarts)
-        texte += "\n" + LigneEcart(ecart, "fenêtre");
+    for (const verification::Ecart &ecart : ecarts) {
+        texte += '\n';
+        texte += LigneEcart(ecart, "fenêtre");
+    }
     return texte;
 }
 
