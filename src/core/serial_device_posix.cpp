@@ -25,6 +25,17 @@ namespace
 constexpr unsigned PremierMajeurPts = 136;
 constexpr unsigned DernierMajeurPts = 143;
 
+} // namespace
+
+bool PseudoTerminal(dev_t numero)
+{
+    const unsigned majeur = major(numero);
+    return majeur >= PremierMajeurPts && majeur <= DernierMajeurPts;
+}
+
+namespace
+{
+
 std::string CheminDuDescripteur(int fd)
 {
     return "/proc/self/fd/" + std::to_string(fd);
@@ -144,14 +155,12 @@ bool PeripheriqueAdmis(dev_t numero, const std::string &racineSysfs)
     const auto terminal = TerminalDeControle();
     if (!terminal || (*terminal != 0 && *terminal == numero) || FluxStandard(numero))
         return false;
-    const unsigned majeur = major(numero);
-    return (majeur >= PremierMajeurPts && majeur <= DernierMajeurPts) ||
-           PortSerieDuNumero(racineSysfs, majeur, minor(numero));
+    return PseudoTerminal(numero) || PortSerieDuNumero(racineSysfs, major(numero), minor(numero));
 }
 
-} // namespace
-
-int TrouverPortSerie(const char *nom, const std::string &racineSysfs, RefusPort *refus)
+// TrouverPortSerie, with what fstat told of the device found.
+int TrouverEtDecrire(const char *nom, const std::string &racineSysfs, RefusPort *refus,
+                     struct stat &etat)
 {
     if (!NomPortAdmis(nom)) {
         Noter(refus, MotifRefus::PasUnPortSerie);
@@ -163,8 +172,7 @@ int TrouverPortSerie(const char *nom, const std::string &racineSysfs, RefusPort 
         Noter(refus, MotifErreur(code), code);
         return -1;
     }
-    struct stat etat {
-    };
+    etat = {};
     if (fstat(fd, &etat) != 0 || !S_ISCHR(etat.st_mode) || !SousDev(fd) ||
         !PeripheriqueAdmis(etat.st_rdev, racineSysfs)) {
         const bool place =
@@ -177,23 +185,31 @@ int TrouverPortSerie(const char *nom, const std::string &racineSysfs, RefusPort 
     return fd;
 }
 
-int OuvrirPortSerie(const char *nom, const std::string &racineSysfs, RefusPort *refus)
+} // namespace
+
+int TrouverPortSerie(const char *nom, const std::string &racineSysfs, RefusPort *refus)
 {
-    const int trouve = TrouverPortSerie(nom, racineSysfs, refus);
-    if (trouve < 0)
-        return -1;
+    struct stat etat {
+    };
+    return TrouverEtDecrire(nom, racineSysfs, refus, etat);
+}
+
+int OuvrirPortSerie(const char *nom, const std::string &racineSysfs, RefusPort *refus,
+                    dev_t *numero)
+{
     struct stat avant {
     };
-    const bool connu = fstat(trouve, &avant) == 0;
+    const int trouve = TrouverEtDecrire(nom, racineSysfs, refus, avant);
+    if (trouve < 0)
+        return -1;
     // Through the descriptor, not the name again: a link changed meanwhile cannot swap the
     // device that was checked for another.
-    const int fd = connu ? open(CheminDuDescripteur(trouve).c_str(),
-                                O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)
-                         : -1;
+    const int fd =
+        open(CheminDuDescripteur(trouve).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     const int code = errno;
     close(trouve);
     if (fd < 0) {
-        Noter(refus, connu ? MotifErreur(code) : MotifRefus::Autre, code);
+        Noter(refus, MotifErreur(code), code);
         return -1;
     }
     struct stat apres {
@@ -203,5 +219,7 @@ int OuvrirPortSerie(const char *nom, const std::string &racineSysfs, RefusPort *
         close(fd);
         return -1;
     }
+    if (numero != nullptr)
+        *numero = apres.st_rdev;
     return fd;
 }

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include <sys/types.h>
+
 // A descriptor that opens no device (O_PATH) on what `nom` leads to under /dev, links
 // followed, or -1. It is given only for a name that NomPortAdmis accepts, reached without
 // passing through /proc's descriptor links, ending under /dev on a character device that is a
@@ -20,6 +22,10 @@ int TrouverPortSerie(const char *nom, const std::string &racineSysfs = "/sys",
 
 // The device that TrouverPortSerie finds, opened read-write, never as the controlling terminal,
 // without waiting for a carrier and closed on exec; -1 when the name is refused or the device
-// does not open, `refus` (if any) then getting why.
+// does not open, `refus` (if any) then getting why, and `numero` (if any) the device's number
+// once it is open.
 int OuvrirPortSerie(const char *nom, const std::string &racineSysfs = "/sys",
-                    RefusPort *refus = nullptr);
+                    RefusPort *refus = nullptr, dev_t *numero = nullptr);
+
+// Whether the device `numero` is the slave side of a Unix98 pseudo-terminal, /dev/pts/N.
+bool PseudoTerminal(dev_t numero);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <iterator>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -41,13 +42,11 @@ std::optional<speed_t> Vitesse(std::int32_t baud)
 }
 
 // The rate the line runs at; the controller's when it is none of those above.
-std::int32_t VitesseDeLaLigne(int fd)
+std::int32_t VitesseDeLaLigne(const termios &t)
 {
-    termios t{};
-    if (tcgetattr(fd, &t) == 0)
-        for (const auto &[valeur, code] : Vitesses)
-            if (code == cfgetospeed(&t))
-                return valeur;
+    for (const auto &[valeur, code] : Vitesses)
+        if (code == cfgetospeed(&t))
+            return valeur;
     return 9600;
 }
 
@@ -148,29 +147,36 @@ std::optional<tcflag_t> BitsStop(std::uint8_t code)
     }
 }
 
-// Applies the controller's line: raw bytes both ways, no flow control, no parity checking,
-// modem lines ignored, reads that never wait. A set of arguments with no termios counterpart
+// Applies the controller's line to `t`, the device's settings as read: raw bytes both ways, no
+// flow control, no parity checking, modem lines ignored, reads that never wait. Settings that
+// are already the device's are not set again. A set of arguments with no termios counterpart
 // leaves the device as it was, and the open still succeeds, as a refused device control block
 // does on Windows.
-void Configurer(int fd, std::int32_t baud, std::uint8_t bitsDonnees, std::uint8_t parite,
-                std::uint8_t bitsStop)
+void Configurer(int fd, termios &t, std::int32_t baud, std::uint8_t bitsDonnees,
+                std::uint8_t parite, std::uint8_t bitsStop)
 {
     const auto vitesse = Vitesse(baud);
     const auto taille = TailleCaractere(bitsDonnees);
     const auto pariteDrapeaux = Parite(parite);
     const auto stop = BitsStop(bitsStop);
-    termios t{};
-    if (!vitesse || !taille || !pariteDrapeaux || !stop || tcgetattr(fd, &t) != 0)
+    if (!vitesse || !taille || !pariteDrapeaux || !stop)
         return;
-    cfmakeraw(&t);
-    t.c_iflag &= ~(INPCK | IXON | IXOFF | IXANY);
-    t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
-    t.c_cflag |= *taille | *pariteDrapeaux | *stop | CLOCAL | CREAD | HUPCL;
-    t.c_cc[VMIN] = 0;
-    t.c_cc[VTIME] = 0;
-    cfsetispeed(&t, *vitesse);
-    cfsetospeed(&t, *vitesse);
-    tcsetattr(fd, TCSANOW, &t);
+    termios voulu = t;
+    cfmakeraw(&voulu);
+    voulu.c_iflag &= ~(INPCK | IXON | IXOFF | IXANY);
+    voulu.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+    voulu.c_cflag |= *taille | *pariteDrapeaux | *stop | CLOCAL | CREAD | HUPCL;
+    voulu.c_cc[VMIN] = 0;
+    voulu.c_cc[VTIME] = 0;
+    cfsetispeed(&voulu, *vitesse);
+    cfsetospeed(&voulu, *vitesse);
+    const bool memes = voulu.c_iflag == t.c_iflag && voulu.c_oflag == t.c_oflag &&
+                       voulu.c_cflag == t.c_cflag && voulu.c_lflag == t.c_lflag &&
+                       cfgetispeed(&voulu) == cfgetispeed(&t) &&
+                       cfgetospeed(&voulu) == cfgetospeed(&t) &&
+                       std::equal(std::begin(voulu.c_cc), std::end(voulu.c_cc), std::begin(t.c_cc));
+    if (!memes && tcsetattr(fd, TCSANOW, &voulu) == 0)
+        t = voulu;
 }
 
 } // namespace
@@ -184,6 +190,8 @@ struct PortSerie::Connexion {
     bool perdu = false;
     // When every byte written since the open will have had its time on the wire.
     Horloge::time_point finEnvoi{};
+    // The line's rate, as the open left it.
+    std::int32_t vitesse = 9600;
 };
 
 PortSerie::PortSerie() : connexion_(std::make_unique<Connexion>()) {}
@@ -210,12 +218,14 @@ std::uint8_t PortSerie::OuvrirPort(const char *nom, std::int32_t vitesse, std::u
     // Only a serial port or a pseudo-terminal is opened, and only once it is known to be one.
     // Non-blocking: the open must not wait for a carrier, and reads must never wait at all.
     // Closed on exec: a program the tool starts must not inherit the held port.
-    const int fd = OuvrirPortSerie(nom, "/sys", &connexion_->refus);
+    dev_t numero = 0;
+    const int fd = OuvrirPortSerie(nom, "/sys", &connexion_->refus, &numero);
     if (fd < 0)
         return connexion_->etat = PortAbsent;
     // Holding the port as Windows does: the lock keeps out every program that locks as we do
-    // (root included), TIOCEXCL every later open but root's.
-    const bool terminal = isatty(fd);
+    // (root included), TIOCEXCL every later open but root's. Only a terminal has settings.
+    termios t{};
+    const bool terminal = tcgetattr(fd, &t) == 0;
     if (!terminal || flock(fd, LOCK_EX | LOCK_NB) != 0) {
         connexion_->refus = {terminal ? MotifRefus::Occupe : MotifRefus::PasUnPortSerie, 0};
         close(fd);
@@ -227,10 +237,13 @@ std::uint8_t PortSerie::OuvrirPort(const char *nom, std::int32_t vitesse, std::u
     // Only the input: the previous exchange's last bytes may still sit unread in the output of a
     // pseudo-terminal, and they are the controller's commands.
     tcflush(fd, TCIFLUSH);
-    Configurer(fd, vitesse, bitsDonnees, parite, bitsStop);
-    // A pseudo-terminal has no modem lines and refuses this; a real port raises both.
-    const int lignes = TIOCM_DTR | TIOCM_RTS;
-    ioctl(fd, TIOCMBIS, &lignes);
+    Configurer(fd, t, vitesse, bitsDonnees, parite, bitsStop);
+    connexion_->vitesse = VitesseDeLaLigne(t);
+    // A real port raises both; a pseudo-terminal has no modem lines and would refuse it.
+    if (!PseudoTerminal(numero)) {
+        const int lignes = TIOCM_DTR | TIOCM_RTS;
+        ioctl(fd, TIOCMBIS, &lignes);
+    }
     return connexion_->etat;
 }
 
@@ -252,7 +265,7 @@ std::uint8_t PortSerie::EcrirePort(const void *octets, std::int32_t nombre)
 
     // The whole write, waits for room and for the queue to empty included, has the bytes' time
     // on the wire at the line's rate and a margin; a line that takes longer has stopped.
-    const std::int32_t vitesse = VitesseDeLaLigne(connexion_->fd);
+    const std::int32_t vitesse = connexion_->vitesse;
     const auto maintenant = Horloge::now();
     const auto surLaLigne = DureeSurLaLigne(static_cast<std::uint64_t>(nombre), vitesse);
     const auto echeance = maintenant + surLaLigne + MargeEcriture;
@@ -338,8 +351,7 @@ std::uint8_t PortSerie::AttendreEnvoi()
             break;
     }
     if (!connexion_->perdu &&
-        SortieVidee(connexion_->fd, VitesseDeLaLigne(connexion_->fd),
-                    Horloge::now() + MargeEcriture) &&
+        SortieVidee(connexion_->fd, connexion_->vitesse, Horloge::now() + MargeEcriture) &&
         !Raccrochee(connexion_->fd))
         return connexion_->etat;
     connexion_->perdu = true;
