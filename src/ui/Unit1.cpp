@@ -30,6 +30,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -63,13 +65,33 @@ bool Signaler(const std::optional<echecs::Echec> &echec)
 
 // Shows the value in the edit box. A box that already shows it, untouched since, is left alone:
 // rewriting it would change nothing on screen but cost a repaint at every move of a drag.
+// Where a line edit draws its text, cursor and selection: inside its frame, as its style lays it
+// out.
+QRect ZoneDuTexte(const QLineEdit *edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
+    option.state |= QStyle::State_Sunken;
+    return edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+}
+
 void AfficherValeur(QLineEdit *edit, int valeur)
 {
     const QString texte = QString::number(valeur);
     if (edit->text() == texte && edit->cursorPosition() == texte.size() &&
         !edit->hasSelectedText() && !edit->isUndoAvailable() && !edit->isRedoAvailable())
         return;
+    // A new text changes nothing of the frame, but QLineEdit repaints itself whole, and with it
+    // the group box beneath its rounded corners and the arrows beside it, at every move of a
+    // drag: only the text's place is repainted.
+    const bool sansMiseAJour = edit->testAttribute(Qt::WA_UpdatesDisabled);
+    edit->setAttribute(Qt::WA_UpdatesDisabled);
     edit->setText(texte);
+    edit->setAttribute(Qt::WA_UpdatesDisabled, sansMiseAJour);
+    edit->update(ZoneDuTexte(edit));
 }
 
 // A typed entry: a decimal number from 0 to 255, spaces around it allowed.
@@ -293,13 +315,20 @@ void TForm1::ComboBoxPortChange(const QString &texte)
 
 void TForm1::InitGraphe()
 {
+    AfficherTable();
+    MontrerControleur();
+}
+
+// The table in the boxes, the arrows and the chart, without the marks of what the controller
+// holds.
+void TForm1::AfficherTable()
+{
     Chart1->clear();
     for (int i = 0; i < 9; ++i) {
         AfficherValeur(EditsPwm[i], TablePwm[i]);
         UpDownsPwm[i]->setPosition(TablePwm[i]);
         Chart1->addPoint(TablePwm[i], i, i == PointSelectionne ? Qt::black : Qt::red);
     }
-    MontrerControleur();
 }
 
 void TForm1::MontrerControleur()
@@ -454,9 +483,14 @@ void TForm1::DeposerPoint()
 void TForm1::DeplacerPoint(int valeur)
 {
     TablePwm[PointSelectionne] = static_cast<std::uint8_t>(valeur);
-    InitGraphe();
-    if (ModeReglage == 1)
-        EcritureUnePWM(PointSelectionne);
+    if (ModeReglage != 1) {
+        InitGraphe();
+        return;
+    }
+    // The write marks what the controller then holds: marked before it, the box would turn
+    // orange and back, and the chart show and hide the controller's point, at every move.
+    AfficherTable();
+    EcritureUnePWM(PointSelectionne);
 }
 
 void TForm1::Chart1MouseMove(QPoint position)
@@ -589,8 +623,8 @@ void TForm1::EcritureUnePWM(int index)
     if (resultat.prise) {
         tableControleur_.entreeEcrite(index, TablePwm[index]);
         nonLues_[index] = false;
-        MontrerControleur();
     }
+    MontrerControleur();
     Signaler(echecs::DeLaCommande(resultat, index));
 }
 

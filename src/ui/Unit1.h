@@ -61,6 +61,7 @@ private:
     void FormActivate();
     void ComboBoxPortChange(const QString &texte);
     void InitGraphe();
+    void AfficherTable();
     void MontrerControleur();
     // The entries that a reply which came did not hold: shown as not read until an exchange
     // tells them.
