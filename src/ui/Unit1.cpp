@@ -84,9 +84,9 @@ void AfficherValeur(QLineEdit *edit, int valeur)
     if (edit->text() == texte && edit->cursorPosition() == texte.size() &&
         !edit->hasSelectedText() && !edit->isUndoAvailable() && !edit->isRedoAvailable())
         return;
-    // A new text changes nothing of the frame, but QLineEdit repaints itself whole, and with it
-    // the group box beneath its rounded corners and the arrows beside it, at every move of a
-    // drag: only the text's place is repainted.
+    // A new text changes nothing of the frame, but QLineEdit repaints itself whole, frame,
+    // corners and the arrows its edge touches, at every move of a drag: only the text's place is
+    // repainted.
     const bool sansMiseAJour = edit->testAttribute(Qt::WA_UpdatesDisabled);
     edit->setAttribute(Qt::WA_UpdatesDisabled);
     edit->setText(texte);
