@@ -17,6 +17,32 @@
 namespace
 {
 
+// How many pixels a dotted cosmetic pen's pattern repeats over on the device, or 0 when the
+// painter scales, shears or moves by a fraction of a pixel: where a line starts sets where its
+// dots fall, so a line may begin later only by whole periods, on the device's pixels.
+int dotPeriod(const QPainter &painter, const QPen &pen)
+{
+    const QTransform &transform = painter.deviceTransform();
+    if (!pen.isCosmetic() || pen.widthF() > 1 || transform.type() > QTransform::TxTranslate ||
+        transform.dx() != std::trunc(transform.dx()) ||
+        transform.dy() != std::trunc(transform.dy()) || pen.dashOffset() != 0)
+        return 0;
+    qreal length = 0;
+    for (const qreal dash : pen.dashPattern())
+        length += dash;
+    return length == std::trunc(length) ? static_cast<int>(length) : 0;
+}
+
+// A dotted line from `start` to `end` (start < end) kept to what reaches `low` to `high`, with
+// a margin of two periods for the caps, beginning a whole number of periods after `start`.
+void shortenDotted(int &start, int &end, int low, int high, int period)
+{
+    const int margin = 2 * period;
+    if (low - margin > start)
+        start += (low - margin - start) / period * period;
+    end = std::min(end, std::max(start + period, high + margin));
+}
+
 // Where the axes start and end, in percent of the axes area: the bottom axis from its left,
 // the left axis from its top (the top holds the maximum).
 constexpr double BottomAxisStartPercent = 2;
@@ -450,7 +476,7 @@ void PwmChart::paintEvent(QPaintEvent *event)
     for (const TextPiece &piece : textPieces())
         painter.drawImage(piece.rect.topLeft(), piece.image);
     drawReference(painter);
-    drawSeries(painter);
+    drawSeries(painter, event->rect());
     drawCandidate(painter);
     if (focusShown())
         drawFocus(painter);
@@ -534,11 +560,19 @@ void PwmChart::drawAxes(QPainter &painter, Texts texts, const QRect &exposed) co
     const QPen axisPen(Qt::black, 0);
     const bool drawTexts = texts == Texts::Draw;
     // A dotted line costs its whole length however little of it shows, and a drag repaints
-    // small parts of the chart: only the lines that reach the part exposed are drawn.
+    // small parts of the chart: only the lines that reach the part exposed are drawn, and of
+    // a grid line only what crosses that part.
+    const int period = dotPeriod(painter, gridPen);
     const auto drawLine = [&](const QPen &pen, int x1, int y1, int x2, int y2) {
         if (!QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized().intersects(exposed))
             return;
         painter.setPen(pen);
+        if (&pen == &gridPen && period > 0) {
+            if (x1 == x2)
+                shortenDotted(y1, y2, exposed.top(), exposed.bottom(), period);
+            else
+                shortenDotted(x1, x2, exposed.left(), exposed.right(), period);
+        }
         painter.drawLine(x1, y1, x2, y2);
     };
 
@@ -656,12 +690,17 @@ void PwmChart::drawCandidate(QPainter &painter) const
         painter.drawRect(smallMarkerRect(point).adjusted(0, 0, -1, -1));
 }
 
-void PwmChart::drawSeries(QPainter &painter) const
+void PwmChart::drawSeries(QPainter &painter, const QRect &exposed) const
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (qsizetype i = 1; i < points_.size(); ++i) {
+        // A line costs its whole length, whatever the clip leaves of it.
+        const QPoint a = pixelOf(points_[i - 1]);
+        const QPoint b = pixelOf(points_[i]);
+        if (!QRect(a, b).normalized().adjusted(-1, -1, 1, 1).intersects(exposed))
+            continue;
         painter.setPen(QPen(points_[i].color, 0));
-        painter.drawLine(pixelOf(points_[i - 1]), pixelOf(points_[i]));
+        painter.drawLine(a, b);
     }
     for (const Point &point : points_)
         painter.fillRect(markerRect(point), point.color);

@@ -151,7 +151,7 @@ private:
     int yPixel(double value) const;
     void drawAxes(QPainter &painter, Texts texts, const QRect &exposed) const;
     void drawReference(QPainter &painter) const;
-    void drawSeries(QPainter &painter) const;
+    void drawSeries(QPainter &painter, const QRect &exposed) const;
     void drawCandidate(QPainter &painter) const;
     void seriesChanged();
     void updateChangedSeries();
