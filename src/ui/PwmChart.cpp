@@ -660,8 +660,11 @@ void PwmChart::updateChangedSeries()
                 changed += QRect(pixelOf((*list)[i - 1]), pixelOf((*list)[i])).normalized();
         }
     }
-    changed += outlineRect(shown_);
-    changed += outlineRect(points_);
+    // The outline follows its point; a move within the same pixel changes nothing.
+    const QRect outlineBefore = outlineRect(shown_);
+    const QRect outlineAfter = outlineRect(points_);
+    if (outlineBefore != outlineAfter)
+        changed += QRegion(outlineBefore) + outlineAfter;
     shown_ = points_;
     update(changed);
 }
