@@ -43,6 +43,35 @@ void shortenDotted(int &start, int &end, int low, int high, int period)
     end = std::min(end, std::max(start + period, high + margin));
 }
 
+// The pixels a one-pixel line from `a` to `b` may cover: strips along it, each as wide as the
+// line runs across it and a margin, instead of the rectangle the segment spans, which a slanted
+// segment leaves mostly empty.
+QRegion segmentRegion(QPoint a, QPoint b)
+{
+    constexpr int Margin = 2;
+    const bool steep = std::abs(b.y() - a.y()) > std::abs(b.x() - a.x());
+    // Along the longer side: `major`; across it: `minor`.
+    const auto major = [steep](QPoint p) { return steep ? p.y() : p.x(); };
+    const auto minor = [steep](QPoint p) { return steep ? p.x() : p.y(); };
+    if (major(a) > major(b))
+        std::swap(a, b);
+    const int length = major(b) - major(a);
+    const int across = minor(b) - minor(a);
+    const int strips = std::max(1, std::abs(across) / 10);
+    QRegion region;
+    for (int i = 0; i < strips; ++i) {
+        const int from = major(a) + length * i / strips;
+        const int to = major(a) + length * (i + 1) / strips;
+        const double m1 = minor(a) + double(across) * (from - major(a)) / std::max(1, length);
+        const double m2 = minor(a) + double(across) * (to - major(a)) / std::max(1, length);
+        const int low = static_cast<int>(std::floor(std::min(m1, m2))) - Margin;
+        const int high = static_cast<int>(std::ceil(std::max(m1, m2))) + Margin;
+        region += steep ? QRect(QPoint(low, from), QPoint(high, to))
+                        : QRect(QPoint(from, low), QPoint(to, high));
+    }
+    return region;
+}
+
 // Where the axes start and end, in percent of the axes area: the bottom axis from its left,
 // the left axis from its top (the top holds the maximum).
 constexpr double BottomAxisStartPercent = 2;
@@ -657,7 +686,7 @@ void PwmChart::updateChangedSeries()
             if (!markerSame)
                 changed += markerRect((*list)[i]);
             if (!segmentSame && i > 0)
-                changed += QRect(pixelOf((*list)[i - 1]), pixelOf((*list)[i])).normalized();
+                changed += segmentRegion(pixelOf((*list)[i - 1]), pixelOf((*list)[i]));
         }
     }
     // The outline follows its point; a move within the same pixel changes nothing.
