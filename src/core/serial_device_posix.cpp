@@ -148,15 +148,55 @@ MotifRefus MotifErreur(int code)
     }
 }
 
-bool PeripheriqueAdmis(dev_t numero, const std::string &racineSysfs)
+// Whether the device may be opened as the program stands: neither its controlling terminal nor
+// one of its standard streams. What the device is does not depend on the program.
+bool HorsDuProgramme(dev_t numero)
 {
     // Opening the terminal the program writes to by its pts name would write the probe into it
     // and leave it raw; /dev/tty is refused by the sysfs rule already.
     const auto terminal = TerminalDeControle();
-    if (!terminal || (*terminal != 0 && *terminal == numero) || FluxStandard(numero))
-        return false;
+    return terminal && (*terminal == 0 || *terminal != numero) && !FluxStandard(numero);
+}
+
+bool PeripheriqueDePort(dev_t numero, const std::string &racineSysfs)
+{
     return PseudoTerminal(numero) || PortSerieDuNumero(racineSysfs, major(numero), minor(numero));
 }
+
+// The last name found to lead, under /dev, to a port's device node: the same node found again
+// by the same name is that port still, as a device that goes away takes its node with it, and
+// its place and sysfs entry are not looked up again at every exchange.
+class DernierPortTrouve
+{
+public:
+    bool Connu(const std::string &nom, const std::string &racineSysfs, const struct stat &etat)
+    {
+        const std::lock_guard garde(verrou_);
+        return valable_ && nom == nom_ && racineSysfs == racine_ && etat.st_dev == dev_ &&
+               etat.st_ino == ino_ && etat.st_rdev == numero_;
+    }
+    void Noter(const std::string &nom, const std::string &racineSysfs, const struct stat &etat)
+    {
+        const std::lock_guard garde(verrou_);
+        valable_ = true;
+        nom_ = nom;
+        racine_ = racineSysfs;
+        dev_ = etat.st_dev;
+        ino_ = etat.st_ino;
+        numero_ = etat.st_rdev;
+    }
+
+private:
+    std::mutex verrou_;
+    bool valable_ = false;
+    std::string nom_;
+    std::string racine_;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+    dev_t numero_ = 0;
+};
+
+DernierPortTrouve dernierPort;
 
 // TrouverPortSerie, with what fstat told of the device found.
 int TrouverEtDecrire(const char *nom, const std::string &racineSysfs, RefusPort *refus,
@@ -173,8 +213,10 @@ int TrouverEtDecrire(const char *nom, const std::string &racineSysfs, RefusPort 
         return -1;
     }
     etat = {};
-    if (fstat(fd, &etat) != 0 || !S_ISCHR(etat.st_mode) || !SousDev(fd) ||
-        !PeripheriqueAdmis(etat.st_rdev, racineSysfs)) {
+    const bool trouve = fstat(fd, &etat) == 0 && S_ISCHR(etat.st_mode);
+    const bool connu = trouve && dernierPort.Connu(nom, racineSysfs, etat);
+    if (!trouve || !HorsDuProgramme(etat.st_rdev) ||
+        (!connu && (!SousDev(fd) || !PeripheriqueDePort(etat.st_rdev, racineSysfs)))) {
         const bool place =
             S_ISCHR(etat.st_mode) &&
             PlaceSansUartDuNumero(racineSysfs, major(etat.st_rdev), minor(etat.st_rdev));
@@ -182,6 +224,8 @@ int TrouverEtDecrire(const char *nom, const std::string &racineSysfs, RefusPort 
         close(fd);
         return -1;
     }
+    if (!connu)
+        dernierPort.Noter(nom, racineSysfs, etat);
     return fd;
 }
 
