@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 // A progress bar that tells which part of its picture a new value or text changes, to repaint
 // that part only. QProgressBar repaints the whole bar for a new value or text; drawn whole, the
