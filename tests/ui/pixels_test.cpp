@@ -1,7 +1,8 @@
-// The chart and the window show, pixel for pixel, what references recorded from an earlier
-// build showed after the same session of edits; and what the repaints of the changed parts
-// leave on screen is what a whole repaint draws. With VELDRA_ENREGISTRER_REFERENCES set to a
-// folder, the test records its images there instead of comparing them.
+// The chart, the window and a read's progress panel show, pixel for pixel, what references
+// recorded from an earlier build showed after the same session of edits or at the same points of
+// a read; and what the repaints of the changed parts leave on screen is what a whole repaint
+// draws. With VELDRA_ENREGISTRER_REFERENCES set to a folder, the test records its images there
+// instead of comparing them.
 #include "ApplicationTestMain.h"
 #include "AvancementEchange.h"
 #include "Bench.h"
@@ -170,8 +171,7 @@ private slots:
             vues << vue;
         };
         montrer("Ouverture du port", 0);
-        // Each wait shown from its start, then at each change up to its end, as the exchange's
-        // timer wakes the window.
+        // Each wait shown from its start, then at each change up to its end.
         const struct {
             const char *motif;
             qint64 debut;
