@@ -4,10 +4,11 @@
 # in one of 20 000 files. The two programs run alternately under an Xvfb of their own, and the
 # script prints medians and ratios, since the machine is shared and noisy. Asserts nothing.
 #
-#   scripts/bench-startup.sh [runs] [tool]
+#   scripts/bench-startup.sh [runs] [tool] [other-tool]
 #
 # runs: runs of each program in each folder (default 9); tool: the executable to measure
-# (default: the Release build of this tree, which the script builds into build-bench/).
+# (default: the Release build of this tree, which the script builds into build-bench/);
+# other-tool: another build of it, started in turn with the two others, to compare builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 racine=$PWD
@@ -18,6 +19,7 @@ scripts/setup.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-bench -j "$(nproc)" --target VeldraPwm veldra-fenetre-nue >/dev/null
 outil=$(realpath "${2:-build-bench/src/app/VeldraPwm}")
+autre=${3:+$(realpath "$3")}
 nue=$racine/build-bench/bench/veldra-fenetre-nue
 legende='^Programme de patch des PWM de VELDRA$'
 
@@ -92,15 +94,19 @@ mesurer() {
 # One warm-up start of each, so that the first measured run does not pay for cold caches.
 mesurer "$nue" "$travail/vide" >/dev/null
 mesurer "$outil" "$travail/vide" >/dev/null
+[[ -z $autre ]] || mesurer "$autre" "$travail/vide" >/dev/null
 for ((essai = 1; essai <= essais; essai++)); do
     for dossier in vide plein; do
         echo "nue $dossier $(mesurer "$nue" "$travail/$dossier")" >>"$travail/mesures"
         echo "outil $dossier $(mesurer "$outil" "$travail/$dossier")" >>"$travail/mesures"
+        [[ -z $autre ]] ||
+            echo "autre $dossier $(mesurer "$autre" "$travail/$dossier")" >>"$travail/mesures"
     done
 done
 
 echo "Start-up of $outil, $essais runs of each, medians (Xvfb :$numero, $(nproc) CPUs)"
-awk '
+[[ -z $autre ]] || echo "other tool: $autre"
+awk -v autre="$autre" '
     function mediane(cle, colonne,    n, i, j, t, v) {
         n = 0
         for (i = 1; i <= nb; i++)
@@ -112,12 +118,15 @@ awk '
     { nb++; prog[nb] = $1; dos[nb] = $2; for (c = 3; c <= 6; c++) val[nb, c] = $c }
     END {
         printf "%-28s %12s %10s %10s %14s\n", "", "viewable ms", "VmHWM MB", "CPU ms", "busy ms"
-        split("nue vide|outil vide|nue plein|outil plein", cles, "|")
+        n = split("nue vide|outil vide|nue plein|outil plein" \
+                  (autre != "" ? "|autre vide|autre plein" : ""), cles, "|")
         noms["nue vide"] = "bare window, empty folder"
         noms["outil vide"] = "tool, empty folder"
         noms["nue plein"] = "bare window, 20 000 files"
         noms["outil plein"] = "tool, 20 000 files"
-        for (k = 1; k <= 4; k++) {
+        noms["autre vide"] = "other tool, empty folder"
+        noms["autre plein"] = "other tool, 20 000 files"
+        for (k = 1; k <= n; k++) {
             c = cles[k]
             vu[c] = mediane(c, 3) / 1000; rss[c] = mediane(c, 4) / 1024
             cpu[c] = mediane(c, 5) / 1000; occ[c] = mediane(c, 6) / 1000
@@ -129,4 +138,10 @@ awk '
         printf "20 000 files / empty folder, tool CPU:     %.2fx\n", cpu["outil plein"] / cpu["outil vide"]
         printf "20 000 files / empty folder, tool RSS:     %.2fx\n", rss["outil plein"] / rss["outil vide"]
         printf "tool busy after its window shows, 20 000 files: %.1f ms\n", occ["outil plein"]
+        if (autre == "") exit
+        printf "spawn -> viewable, other tool / bare window: %.2fx\n", vu["autre vide"] / vu["nue vide"]
+        printf "peak RSS, other tool / bare window:          %.2fx\n", rss["autre vide"] / rss["nue vide"]
+        printf "spawn -> viewable, tool / other tool:      %.2fx\n", vu["outil vide"] / vu["autre vide"]
+        printf "CPU, tool / other tool:                    %.2fx\n", cpu["outil vide"] / cpu["autre vide"]
+        printf "peak RSS, tool / other tool:               %.2fx\n", rss["outil vide"] / rss["autre vide"]
     }' "$travail/mesures"

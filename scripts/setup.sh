@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 
 fenetre=(
     cmake g++ make
-    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev fonts-dejavu-core
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libfontconfig-dev
+    fonts-dejavu-core
 )
 tests=(
     libgtest-dev googletest

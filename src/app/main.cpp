@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "NomsFichiers.h"
 #include "OptionsLancement.h"
+#include "PreparationPolices.h"
 #include "Unit1.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,10 @@ int main(int argc, char *argv[])
     // request they need no reply.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    // Read beside the application object's start-up, after the first one has set the locale.
+    PreparationPolices polices;
     Application application(argc, argv);
+    polices.attendre();
     // A table file's name whose bytes are not UTF-8 must still open.
     const OptionsLancement options = LireOptionsLancement(ArgumentsDuProgramme(argc, argv));
     try {

@@ -193,10 +193,14 @@ void EchangeEnCours::montrerAvancement()
     avancement_->montrer(titre_, QString::fromUtf8(textes::Motif(attente.motif)), fait,
                          attente.total.count());
 
-    // The next change within this wait; past its end, the next wait's start wakes the window.
+    // The next change within this wait. From its end on, the next wait's start wakes the window
+    // and shows it: a timer for a change at the very end would wake it once more at the same
+    // moment. The last wait's end has no wait after it.
     const auto prochain = avancement_->prochainChangement(fait, attente.total.count());
     const qint64 finAttente = attente.avant.count() + attente.duree.count();
-    if (!prochain || *prochain > finAttente || attente.duree.count() <= 0)
+    const bool suivie = finAttente < attente.total.count();
+    if (!prochain || *prochain > finAttente || (suivie && *prochain == finAttente) ||
+        attente.duree.count() <= 0)
         return;
     const double partie = static_cast<double>(*prochain - attente.avant.count()) /
                           static_cast<double>(attente.duree.count());

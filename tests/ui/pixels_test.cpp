@@ -1,7 +1,8 @@
-// The chart and the window show, pixel for pixel, what references recorded from an earlier
-// build showed after the same session of edits; and what the repaints of the changed parts
-// leave on screen is what a whole repaint draws. With VELDRA_ENREGISTRER_REFERENCES set to a
-// folder, the test records its images there instead of comparing them.
+// The chart, the window and a read's progress panel show, pixel for pixel, what references
+// recorded from an earlier build showed after the same session of edits or at the same points of
+// a read; and what the repaints of the changed parts leave on screen is what a whole repaint
+// draws. With VELDRA_ENREGISTRER_REFERENCES set to a folder, the test records its images there
+// instead of comparing them.
 #include "ApplicationTestMain.h"
 #include "AvancementEchange.h"
 #include "Bench.h"
@@ -14,6 +15,8 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QWindow>
+
+#include <optional>
 
 namespace
 {
@@ -137,6 +140,64 @@ private slots:
             comparer(QString::fromLatin1(etat.nom), image(avancement->grab()));
         }
         avancement->hide();
+    }
+
+    // A read's progress shown as the exchange shows it, at every point of its waits where what
+    // it shows changes: each time, the screen shows what a whole repaint of the panel draws, and
+    // the panels of all these points match the references.
+    void theProgressOfAReadChangesOnScreenAsAWholeRepaintDraws()
+    {
+        auto *avancement =
+            control<AvancementEchange>(window(), QStringLiteral("AvancementEchange"));
+        const QString titre = QStringLiteral("Lecture de la table");
+        QList<qint64> points;
+        QList<QImage> vues;
+        const QRect ou(avancement->mapTo(&window(), QPoint()), avancement->size());
+        const auto ecran = [&] {
+            return image(window().screen()->grabWindow(window().winId(), ou.x(), ou.y(), ou.width(),
+                                                       ou.height()));
+        };
+        const auto montrer = [&](const char *motif, qint64 fait) {
+            avancement->montrer(titre, QString::fromUtf8(motif), fait, 6000);
+            QCoreApplication::processEvents();
+            const QImage vue = ecran();
+            avancement->repaint();
+            const QString ecart = difference(vue, ecran());
+            QVERIFY2(ecart.isEmpty(), qPrintable(QStringLiteral("%1 at %2: %3")
+                                                     .arg(QString::fromUtf8(motif))
+                                                     .arg(fait)
+                                                     .arg(ecart)));
+            points << fait;
+            vues << vue;
+        };
+        montrer("Ouverture du port", 0);
+        // Each wait shown from its start, then at each change up to its end.
+        const struct {
+            const char *motif;
+            qint64 debut;
+        } attentes[] = {{"Préparation de la liaison", 0},
+                        {"Attente de la réponse de VELDRA", 2000},
+                        {"Réception de la table", 4000}};
+        for (const auto &attente : attentes) {
+            for (std::optional<qint64> fait = attente.debut; fait && *fait <= attente.debut + 2000;
+                 fait = avancement->prochainChangement(*fait, 6000)) {
+                montrer(attente.motif, *fait);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+        avancement->hide();
+
+        QCOMPARE(points,
+                 (QList<qint64>{0,    0,    353,  706,  1000, 1353, 1706, 2000, 2000, 2353, 2706,
+                                3000, 3353, 3706, 4000, 4000, 4353, 4706, 5000, 5353, 5706, 6000}));
+        QImage bande(vues[0].width(), vues[0].height() * static_cast<int>(vues.size()),
+                     QImage::Format_RGB32);
+        QPainter peintre(&bande);
+        for (qsizetype i = 0; i < vues.size(); ++i)
+            peintre.drawImage(0, vues[0].height() * static_cast<int>(i), vues[i]);
+        peintre.end();
+        comparer(QStringLiteral("10-progress-of-a-read"), bande);
     }
 
     void aSessionOfEditsLooksAsItDid()
