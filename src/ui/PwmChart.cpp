@@ -501,11 +501,11 @@ int PwmChart::pointAt(QPoint pos) const
 void PwmChart::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    drawBackground(painter, Texts::Skip, event->rect());
+    drawBackground(painter, Texts::Skip, event->region());
     for (const TextPiece &piece : textPieces())
         painter.drawImage(piece.rect.topLeft(), piece.image);
     drawReference(painter);
-    drawSeries(painter, event->rect());
+    drawSeries(painter, event->region());
     drawCandidate(painter);
     if (focusShown())
         drawFocus(painter);
@@ -553,14 +553,14 @@ const QList<PwmChart::TextPiece> &PwmChart::textPieces() const
         image.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / MetresPerInch)));
         QPainter painter(&image);
         painter.translate(-band.topLeft());
-        drawBackground(painter, Texts::Draw, band);
+        drawBackground(painter, Texts::Draw, QRegion(band));
         painter.end();
         textPieces_.append(TextPiece{band, std::move(image)});
     }
     return textPieces_;
 }
 
-void PwmChart::drawBackground(QPainter &painter, Texts texts, const QRect &exposed) const
+void PwmChart::drawBackground(QPainter &painter, Texts texts, const QRegion &exposed) const
 {
     QLinearGradient gradient(0, 0, 0, height());
     gradient.setColorAt(0, Qt::white);
@@ -579,7 +579,7 @@ void PwmChart::drawBackground(QPainter &painter, Texts texts, const QRect &expos
     drawAxes(painter, texts, exposed);
 }
 
-void PwmChart::drawAxes(QPainter &painter, Texts texts, const QRect &exposed) const
+void PwmChart::drawAxes(QPainter &painter, Texts texts, const QRegion &exposed) const
 {
     const Geometry &g = geometry();
     const QRect area = g.plotArea;
@@ -593,14 +593,16 @@ void PwmChart::drawAxes(QPainter &painter, Texts texts, const QRect &exposed) co
     // a grid line only what crosses that part.
     const int period = dotPeriod(painter, gridPen);
     const auto drawLine = [&](const QPen &pen, int x1, int y1, int x2, int y2) {
-        if (!QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized().intersects(exposed))
+        const QRect line = QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized();
+        if (!exposed.intersects(line))
             return;
         painter.setPen(pen);
         if (&pen == &gridPen && period > 0) {
+            const QRect crossed = exposed.intersected(line).boundingRect();
             if (x1 == x2)
-                shortenDotted(y1, y2, exposed.top(), exposed.bottom(), period);
+                shortenDotted(y1, y2, crossed.top(), crossed.bottom(), period);
             else
-                shortenDotted(x1, x2, exposed.left(), exposed.right(), period);
+                shortenDotted(x1, x2, crossed.left(), crossed.right(), period);
         }
         painter.drawLine(x1, y1, x2, y2);
     };
@@ -634,9 +636,13 @@ void PwmChart::drawAxes(QPainter &painter, Texts texts, const QRect &exposed) co
                          Qt::AlignRight | Qt::AlignVCenter, text);
     }
 
+    // The frame of the plot area costs its whole outline too: drawn when the part exposed
+    // reaches one of its sides.
     painter.setPen(axisPen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(area);
+    if (exposed.subtracted(QRegion(area.adjusted(2, 2, -2, -2)))
+            .intersects(area.adjusted(-1, -1, 2, 2)))
+        painter.drawRect(area);
     if (!drawTexts)
         return;
 
@@ -722,14 +728,14 @@ void PwmChart::drawCandidate(QPainter &painter) const
         painter.drawRect(smallMarkerRect(point).adjusted(0, 0, -1, -1));
 }
 
-void PwmChart::drawSeries(QPainter &painter, const QRect &exposed) const
+void PwmChart::drawSeries(QPainter &painter, const QRegion &exposed) const
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (qsizetype i = 1; i < points_.size(); ++i) {
         // A line costs its whole length, whatever the clip leaves of it.
         const QPoint a = pixelOf(points_[i - 1]);
         const QPoint b = pixelOf(points_[i]);
-        if (!QRect(a, b).normalized().adjusted(-1, -1, 1, 1).intersects(exposed))
+        if (!exposed.intersects(QRect(a, b).normalized().adjusted(-1, -1, 1, 1)))
             continue;
         painter.setPen(QPen(points_[i].color, 0));
         painter.drawLine(a, b);

@@ -146,12 +146,12 @@ private:
     void backgroundChanged();
     void geometryChanged();
     const QList<TextPiece> &textPieces() const;
-    void drawBackground(QPainter &painter, Texts texts, const QRect &exposed) const;
+    void drawBackground(QPainter &painter, Texts texts, const QRegion &exposed) const;
     int xPixel(double value) const;
     int yPixel(double value) const;
-    void drawAxes(QPainter &painter, Texts texts, const QRect &exposed) const;
+    void drawAxes(QPainter &painter, Texts texts, const QRegion &exposed) const;
     void drawReference(QPainter &painter) const;
-    void drawSeries(QPainter &painter, const QRect &exposed) const;
+    void drawSeries(QPainter &painter, const QRegion &exposed) const;
     void drawCandidate(QPainter &painter) const;
     void seriesChanged();
     void updateChangedSeries();
