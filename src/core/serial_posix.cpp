@@ -175,7 +175,8 @@ void Configurer(int fd, termios &t, std::int32_t baud, std::uint8_t bitsDonnees,
                        cfgetispeed(&voulu) == cfgetispeed(&t) &&
                        cfgetospeed(&voulu) == cfgetospeed(&t) &&
                        std::equal(std::begin(voulu.c_cc), std::end(voulu.c_cc), std::begin(t.c_cc));
-    if (!memes && tcsetattr(fd, TCSANOW, &voulu) == 0)
+    // What the device took, which the write's waits go by.
+    if (!memes && tcsetattr(fd, TCSANOW, &voulu) == 0 && tcgetattr(fd, &t) != 0)
         t = voulu;
 }
 
