@@ -6,7 +6,6 @@
 #include "DialogueFormes.h"
 #include "EchangeEnCours.h"
 #include "EnregistrementTable.h"
-#include "FondDeGroupe.h"
 #include "Historique.h"
 #include "LectureTable.h"
 #include "Messages.h"
@@ -169,8 +168,6 @@ TForm1::TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWi
     avancement_->setGeometry(8, 272, 153, 76);
     echange_ = new EchangeEnCours(this, avancement_, environnement_.dureeReelle);
     new TailleFenetre(this, Chart1);
-    // A drag rewrites one of its boxes at every move.
-    new FondDeGroupe(GroupBox1);
     ComboBoxPort->setEditText(PortParDefaut);
     // Undoing puts the table back on screen, as an edit does, and sends nothing.
     historique_ = new Historique(this, [this](const TableauPwm &table) {
