@@ -63,8 +63,6 @@ bool Signaler(const std::optional<echecs::Echec> &echec)
     return echec.has_value();
 }
 
-// Shows the value in the edit box. A box that already shows it, untouched since, is left alone:
-// rewriting it would change nothing on screen but cost a repaint at every move of a drag.
 // Where a line edit draws its text, cursor and selection: inside its frame, as its style lays it
 // out.
 QRect ZoneDuTexte(const QLineEdit *edit)
@@ -78,6 +76,8 @@ QRect ZoneDuTexte(const QLineEdit *edit)
     return edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
 }
 
+// Shows the value in the edit box. A box that already shows it, untouched since, is left alone:
+// rewriting it would change nothing on screen but cost a repaint at every move of a drag.
 void AfficherValeur(QLineEdit *edit, int valeur)
 {
     const QString texte = QString::number(valeur);
