@@ -73,6 +73,27 @@ struct PseudoTerminal {
     std::string chemin; // "/dev/pts/N"
 };
 
+// In a child: how many times `noms` were let through, each name counted once when the port's
+// check finds it and once when the port opens, the opened port then writing `octets`.
+int Acceptes(const std::vector<std::string> &noms, const std::string &octets)
+{
+    PortSerie port;
+    int acceptes = 0;
+    for (const std::string &nom : noms) {
+        const int trouve = TrouverPortSerie(nom.c_str());
+        if (trouve >= 0) {
+            close(trouve);
+            ++acceptes;
+        }
+        if (port.OuvrirPort(nom.c_str(), 9600, 8, PariteAucune, UnBitStop) == PortOk) {
+            port.EcrirePort(octets.data(), static_cast<std::int32_t>(octets.size()));
+            port.FermerPort();
+            ++acceptes;
+        }
+    }
+    return acceptes;
+}
+
 class PeripheriqueDePort : public ::testing::Test
 {
 protected:
@@ -292,22 +313,9 @@ TEST_F(PeripheriqueDePort, TheControllingTerminalIsRefusedByEveryName)
         pid_t session = -1;
         if (ioctl(terminal, TIOCGSID, &session) != 0 || session != getpid())
             _exit(102);
-        int acceptes = 0;
-        for (const std::string &nom :
-             {std::string("tty"), nomPts, std::string("stdin"), std::string("fd/0"),
-              "fd/" + std::to_string(terminal), lien, lienTty}) {
-            const int trouve = TrouverPortSerie(nom.c_str());
-            if (trouve >= 0) {
-                close(trouve);
-                ++acceptes;
-            }
-            if (Ouvrir(nom) == PortOk) {
-                port.EcrirePort("#\x06", 2);
-                port.FermerPort();
-                ++acceptes;
-            }
-        }
-        _exit(acceptes);
+        _exit(Acceptes(
+            {"tty", nomPts, "stdin", "fd/0", "fd/" + std::to_string(terminal), lien, lienTty},
+            "#\x06"));
     }
     int statut = 0;
     ASSERT_EQ(waitpid(enfant, &statut, 0), enfant);
@@ -365,21 +373,7 @@ TEST_P(FluxStandard, TheTerminalOfAStandardStreamIsRefusedWithoutAControllingTer
             _exit(102);
         std::vector<std::string> noms = cas.nomsDuFlux;
         noms.push_back(pty.Nom());
-        PortSerie port;
-        int acceptes = 0;
-        for (const std::string &nom : noms) {
-            const int trouve = TrouverPortSerie(nom.c_str());
-            if (trouve >= 0) {
-                close(trouve);
-                ++acceptes;
-            }
-            if (port.OuvrirPort(nom.c_str(), 9600, 8, PariteAucune, UnBitStop) == PortOk) {
-                port.EcrirePort("#:ZPA2#", 7);
-                port.FermerPort();
-                ++acceptes;
-            }
-        }
-        _exit(acceptes);
+        _exit(Acceptes(noms, "#:ZPA2#"));
     }
     int statut = 0;
     ASSERT_EQ(waitpid(enfant, &statut, 0), enfant);

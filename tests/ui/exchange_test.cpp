@@ -10,6 +10,7 @@
 #include "Simulateur.h"
 #include "WindowHelpers.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
@@ -54,6 +55,18 @@ Vu regarder(TForm1 &window)
     vu.maximum = barre->maximum();
     vu.format = barre->format();
     return vu;
+}
+
+// A table file in `dossier` holding `valeurs`, PWM0 first: its path.
+QString fichierDeTable(const QTemporaryDir &dossier, const TableauPwm &valeurs)
+{
+    const QString chemin = dossier.filePath(QStringLiteral("table.txt"));
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly))
+        return {};
+    for (int i = 0; i < 9; ++i)
+        fichier.write(QStringLiteral("PWM%1: %2\n").arg(i).arg(valeurs[i]).toLatin1());
+    return chemin;
 }
 
 } // namespace
@@ -124,13 +137,8 @@ private slots:
     {
         Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
         QTemporaryDir dossier;
-        const QString fichier = dossier.filePath(QStringLiteral("table.txt"));
-        {
-            QFile f(fichier);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("PWM0: 1\nPWM1: 1\nPWM2: 1\nPWM3: 1\nPWM4: 1\nPWM5: 1\nPWM6: 1\nPWM7: 1\n"
-                    "PWM8: 1\n");
-        }
+        const QString fichier = fichierDeTable(dossier, {1, 1, 1, 1, 1, 1, 1, 1, 1});
+        QVERIFY(!fichier.isEmpty());
         const auto window = demarrer({}, true, {}, attentesDivisees(4));
         choisirPort(*window, portDe(controller));
         QTimer::singleShot(300, this, [&] {
@@ -258,13 +266,8 @@ private slots:
     {
         Simulateur controller({"--table", "5 15 25 35 45 55 65 75 85"});
         QTemporaryDir dossier;
-        const QString fichier = dossier.filePath(QStringLiteral("table.txt"));
-        {
-            QFile f(fichier);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("PWM0: 1\nPWM1: 2\nPWM2: 3\nPWM3: 4\nPWM4: 5\nPWM5: 6\nPWM6: 7\nPWM7: 8\n"
-                    "PWM8: 9\n");
-        }
+        const QString fichier = fichierDeTable(dossier, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+        QVERIFY(!fichier.isEmpty());
         const auto window = demarrer({}, true, {}, attentesDivisees(4));
         choisirPort(*window, portDe(controller));
         QMimeData donnees;
