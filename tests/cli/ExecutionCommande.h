@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 inline const TableauPwm TableDuFichier{1, 2, 3, 4, 64, 6, 7, 8, 9};
@@ -32,6 +34,13 @@ inline std::tm Decembre()
     quand.tm_min = 5;
     quand.tm_sec = 9;
     return quand;
+}
+
+// Each wait a twentieth of the program's, as in the short-wait build of the program: the
+// simulated controller answers at once, and a read takes 0.3 s in place of 6 s.
+inline void AttenteCourte(std::chrono::milliseconds duree)
+{
+    std::this_thread::sleep_for(duree / 20);
 }
 
 struct Execution {

@@ -1,5 +1,5 @@
-// The commands, run through the program's library against the simulated controller, with a wait
-// that stands for the 2000 ms ones: it gives the controller a moment only.
+// The commands, run through the program's library against the simulated controller, each wait a
+// twentieth of the program's: it gives the controller a moment only.
 #include "ExecutionCommande.h"
 #include "LecteurJson.h"
 #include "Simulateur.h"
@@ -75,9 +75,7 @@ protected:
 
     Execution Lancer(const Demande &demande, const std::string &entree = {})
     {
-        return ExecuterCommande(
-            demande, [](std::chrono::milliseconds) { std::this_thread::sleep_for(200ms); }, entree,
-            racineSysfs);
+        return ExecuterCommande(demande, AttenteCourte, entree, racineSysfs);
     }
 
     std::string Ecrire(const std::string &nom, const std::string &octets) const
@@ -551,8 +549,7 @@ protected:
         std::ostringstream sortie;
         std::ostringstream erreurs;
         std::istringstream entree;
-        Avancement avancement(
-            nullptr, [](std::chrono::milliseconds) { std::this_thread::sleep_for(200ms); });
+        Avancement avancement(nullptr, AttenteCourte);
         Environnement environnement{sortie,   erreurs,  entree, avancement,
                                     Decembre, Racine(), {},     DossierParId()};
         Execution execution;

@@ -1,6 +1,6 @@
 // Provisioning through the program's library: one command on several simulated controllers at
 // once, some of them faulty, told port by port and in JSON; the write checked by a read; the
-// shapes. The wait stands for the 2000 ms ones and gives the controller a moment only.
+// shapes. Each wait is a twentieth of the program's, a moment for the controller.
 #include "ExecutionCommande.h"
 #include "LecteurJson.h"
 #include "Simulateur.h"
@@ -39,7 +39,7 @@ protected:
     Execution Lancer(const Demande &demande, Avancement::Dormir dormir = {})
     {
         if (!dormir)
-            dormir = [](std::chrono::milliseconds) { std::this_thread::sleep_for(200ms); };
+            dormir = AttenteCourte;
         return ExecuterCommande(demande, std::move(dormir));
     }
 
