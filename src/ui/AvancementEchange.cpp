@@ -1,6 +1,7 @@
 #include "AvancementEchange.h"
 
 #include <QFont>
+#include <QHash>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QProgressBar>
@@ -31,7 +32,11 @@ public:
         const int valeurDessinee = dessinee_;
         const QString texteDessine = text();
         setRange(0, maximum);
+        // Given a new value, QProgressBar measures its text to decide on a repaint, which is held
+        // here and decided below: with the text hidden meanwhile, it measures nothing.
+        setTextVisible(false);
         setValue(valeur);
+        setTextVisible(true);
         setFormat(texte);
         if (memeEchelle && text() == texteDessine && !valeurADessiner())
             return {};
@@ -92,12 +97,12 @@ private:
     // Below this width a repaint's fills stay on the window's thread.
     static constexpr int LargeurSansPartage = 80;
 
-    // What the style measures of the bar for its size, range, text, font and style; measured
-    // again only when one of them changes, since the style measures the text each time.
+    // What the style measures of the bar for its size, range, text's width, font and style;
+    // measured again only when one of them changes, since the style measures the text each time.
     struct Mesures {
         QSize taille;
         int maximum = -1;
-        QString format;
+        int largeurTexte = -1;
         QFont police;
         const QStyle *style = nullptr;
         // The value's steps that make one of the style's chunks.
@@ -111,8 +116,10 @@ private:
 
     const Mesures &mesures() const
     {
+        const int largeurTexte = largeur(text());
         if (mesures_.taille != size() || mesures_.maximum != maximum() ||
-            mesures_.format != text() || mesures_.police != font() || mesures_.style != style()) {
+            mesures_.largeurTexte != largeurTexte || mesures_.police != font() ||
+            mesures_.style != style()) {
             QStyleOptionProgressBar option;
             initStyleOption(&option);
             const int morceau =
@@ -122,7 +129,7 @@ private:
             const qint64 pas = static_cast<qint64>(maximum()) - minimum();
             mesures_ = {size(),
                         maximum(),
-                        text(),
+                        largeurTexte,
                         font(),
                         style(),
                         morceau * pas / std::max(rainure.width(), 1),
@@ -170,14 +177,30 @@ private:
     QRect placeDuTexte(const QString &texte) const
     {
         const QRect etiquette = mesures_.etiquette;
-        const QRect place = QStyle::alignedRect(
-            layoutDirection(), Qt::AlignCenter,
-            QSize(fontMetrics().horizontalAdvance(texte), etiquette.height()), etiquette);
+        const QRect place =
+            QStyle::alignedRect(layoutDirection(), Qt::AlignCenter,
+                                QSize(largeur(texte), etiquette.height()), etiquette);
         return QRect(place.left() - 3, 0, place.width() + 6, height());
+    }
+
+    // The text's width in the bar's font, measured once: the seconds' texts are few, and each
+    // measure lays the text out.
+    int largeur(const QString &texte) const
+    {
+        if (largeurs_.police != font())
+            largeurs_ = {font(), {}};
+        auto largeur = largeurs_.parTexte.constFind(texte);
+        if (largeur == largeurs_.parTexte.cend())
+            largeur = largeurs_.parTexte.insert(texte, fontMetrics().horizontalAdvance(texte));
+        return *largeur;
     }
 
     int dessinee_ = 0;
     mutable Mesures mesures_;
+    mutable struct {
+        QFont police;
+        QHash<QString, int> parTexte;
+    } largeurs_;
 };
 
 AvancementEchange::AvancementEchange(QWidget *parent)
