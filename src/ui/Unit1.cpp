@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "MontrerEcarts.h"
 #include "NomsFichiers.h"
+#include "PeintureSousLesBoites.h"
 #include "QuestionFermeture.h"
 #include "TailleFenetre.h"
 #include "exchange_outcomes.h"
@@ -30,8 +31,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -61,19 +60,6 @@ bool Signaler(const std::optional<echecs::Echec> &echec)
     if (echec)
         AfficherMessage(QString::fromStdString(echec->texte));
     return echec.has_value();
-}
-
-// Where a line edit draws its text, cursor and selection: inside its frame, as its style lays it
-// out.
-QRect ZoneDuTexte(const QLineEdit *edit)
-{
-    QStyleOptionFrame option;
-    option.initFrom(edit);
-    option.lineWidth = edit->hasFrame()
-                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
-                           : 0;
-    option.state |= QStyle::State_Sunken;
-    return edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
 }
 
 // Shows the value in the edit box. A box that already shows it, untouched since, is left alone:
@@ -154,6 +140,7 @@ TForm1::TForm1(OptionsLancement options, EnvironnementFenetre environnement, QWi
     EditsPwm = {EditPwm0, EditPwm1, EditPwm2, EditPwm3, EditPwm4,
                 EditPwm5, EditPwm6, EditPwm7, EditPwm8};
     UpDownsPwm = {UpDown1, UpDown2, UpDown3, UpDown4, UpDown5, UpDown6, UpDown7, UpDown8, UpDown9};
+    new PeintureSousLesBoites(GroupBox1, {EditsPwm.begin(), EditsPwm.end()});
     // The designed widths were measured for MS Sans Serif and the system's own check marks;
     // a caption drawn otherwise gets the width it needs rather than being cut.
     for (QWidget *legende : findChildren<QWidget *>()) {
