@@ -37,10 +37,16 @@ inline std::tm Decembre()
 }
 
 // Each wait a twentieth of the program's, as in the short-wait build of the program: the
-// simulated controller answers at once, and a read takes 0.3 s in place of 6 s.
+// simulated controller answers at once, and a read takes 0.3 s in place of 6 s. Under Wine a
+// tenth: with the suite's other programs running beside it, Wine's serial emulation was seen to
+// take longer than a twentieth to hand the answer on.
 inline void AttenteCourte(std::chrono::milliseconds duree)
 {
+#ifdef _WIN32
+    std::this_thread::sleep_for(duree / 10);
+#else
     std::this_thread::sleep_for(duree / 20);
+#endif
 }
 
 struct Execution {
