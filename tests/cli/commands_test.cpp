@@ -75,7 +75,16 @@ protected:
 
     Execution Lancer(const Demande &demande, const std::string &entree = {})
     {
+#ifdef _WIN32
+        // Under Wine, 200 ms for every wait, as these tests always had there: through the
+        // helper, at a tenth of each wait or at 200 ms alike, the table's read cases after the
+        // first missed the probe's answer there, which this wait has never done.
+        return ExecuterCommande(
+            demande, [](std::chrono::milliseconds) { std::this_thread::sleep_for(200ms); }, entree,
+            racineSysfs);
+#else
         return ExecuterCommande(demande, AttenteCourte, entree, racineSysfs);
+#endif
     }
 
     std::string Ecrire(const std::string &nom, const std::string &octets) const
