@@ -1,6 +1,7 @@
 // The window answers the window system's ping within 100 ms all through a read, as a window
 // manager sees it: the real window on an X server of the test's own (Xvfb), pinged from another
-// X connection while "Lecture VD" waits its 6 s for the simulated controller.
+// X connection while "Lecture VD" waits for the simulated controller, each wait a quarter of its
+// real length: the window's own end-to-end read with its real 6 s is exchange_test's.
 #include "Application.h"
 #include "ModalBoxes.h"
 #include "PingFenetre.h"
@@ -86,14 +87,14 @@ private slots:
     void everyPingIsAnsweredWithin100MsThroughARead()
     {
         Simulateur controller;
-        const auto window = demarrer();
+        const auto window = demarrer({}, true, {}, attentesDivisees(4));
         choisirPort(*window, portDe(controller));
         const auto fenetre = static_cast<unsigned long>(window->winId());
 
         std::atomic<bool> fini = false;
         MesurePing mesure;
         std::thread pings([&] {
-            mesure = PingerPendant(fenetre, 6500ms, 100ms);
+            mesure = PingerPendant(fenetre, 2000ms, 100ms);
             fini = true;
         });
         ModalBoxes boxes;
@@ -107,7 +108,7 @@ private slots:
 
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Lecture terminée")});
         QCOMPARE(commandesRecues(controller), (QStringList{"<23 06>", "#:ZPG#"}));
-        QVERIFY(mesure.retardsMs.size() >= 60);
+        QVERIFY(mesure.retardsMs.size() >= 15);
         QCOMPARE(mesure.sansReponse(), 0);
         QVERIFY2(mesure.pire() <= 100,
                  qPrintable(QStringLiteral("longest answer: %1 ms").arg(mesure.pire())));
