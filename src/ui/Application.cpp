@@ -1,11 +1,13 @@
 #include "Application.h"
 
+#include "ImagesIntegrees.h"
 #include "Messages.h"
 
 #include <QEvent>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QPixmap>
 #include <QTranslator>
 #include <QWidget>
 
@@ -46,6 +48,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
         installTranslator(traduction);
     // Under Wayland the window is grouped with its launcher by this name.
     setDesktopFileName(QStringLiteral("fr.veldrapwm.VeldraPwm"));
+    MettreEnCacheLeCadreDeGroupe();
 }
 
 void Application::iconeApresPremiereImage(QWidget *fenetre)
@@ -65,8 +68,9 @@ bool Application::eventFilter(QObject *objet, QEvent *evenement)
                 // switcher shows.
                 QIcon icone;
                 for (const int taille : {16, 24, 32, 48, 64})
-                    icone.addFile(QStringLiteral(":/icone/%1x%1/apps/fr.veldrapwm.VeldraPwm.png")
-                                      .arg(taille));
+                    icone.addPixmap(QPixmap::fromImage(
+                        ImagePng(QStringLiteral(":/icone/%1x%1/apps/fr.veldrapwm.VeldraPwm.png")
+                                     .arg(taille))));
                 setWindowIcon(icone);
             },
             Qt::QueuedConnection);
