@@ -419,7 +419,16 @@ PwmChart::Geometry PwmChart::computeGeometry() const
                axes.top() + percentOf(axes.height(), LeftAxisEndPercent),
                axes.top() + percentOf(axes.height(), LeftAxisStartPercent),
                0,
-               0};
+               0,
+               {}};
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleBottom =
+        std::max(plot.top(), Margin + QFontMetrics(titleFont).height() + Margin);
+    const int labelsTop = plot.bottom() + TickLength + 1;
+    g.textBands = {QRect(0, 0, width(), titleBottom),
+                   QRect(0, 0, plot.left() - TickLength, height()),
+                   QRect(0, labelsTop, width(), height() - labelsTop)};
     // Labels as wide apart as they need.
     const double xUnit = double(g.bottomAxisEnd - g.bottomAxisStart) / bottomMaximum_;
     g.bottomLabelStep = labelStep(
@@ -501,9 +510,20 @@ int PwmChart::pointAt(QPoint pos) const
 void PwmChart::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    drawBackground(painter, Texts::Skip, event->region());
-    for (const TextPiece &piece : textPieces())
-        painter.drawImage(piece.rect.topLeft(), piece.image);
+    const QRegion &exposed = event->region();
+    // The texts' bands are drawn at the first repaint of a part of them, which a drag's moves
+    // make: until then a whole repaint draws the texts with the rest, and the window's first
+    // frames do without the bands' images and their memory.
+    if (textPieces_.isEmpty() && (QRegion(rect()) - exposed).isEmpty()) {
+        drawBackground(painter, Texts::Draw, exposed);
+    } else {
+        drawBackground(painter, Texts::Skip, exposed);
+        const auto &bands = geometry().textBands;
+        if (std::any_of(bands.begin(), bands.end(),
+                        [&exposed](const QRect &band) { return exposed.intersects(band); }))
+            for (const TextPiece &piece : textPieces())
+                painter.drawImage(piece.rect.topLeft(), piece.image);
+    }
     drawReference(painter);
     drawSeries(painter, event->region());
     drawCandidate(painter);
@@ -524,25 +544,15 @@ void PwmChart::drawFocus(QPainter &painter) const
     painter.drawRect(outline.adjusted(1, 1, -2, -2));
 }
 
-// The title and the labels lie in three bands: above the plot area, left of its ticks and
-// below them. Each band holds whatever the background draws there, lines included, so that
-// the bands may overlap each other and what is drawn around them.
+// Each band of the title and the labels holds whatever the background draws there, lines
+// included, so that the bands may overlap each other and what is drawn around them.
 const QList<PwmChart::TextPiece> &PwmChart::textPieces() const
 {
     const qreal ratio = devicePixelRatioF();
     if (!textPieces_.isEmpty() && textPieces_.front().image.devicePixelRatio() == ratio)
         return textPieces_;
-    const QRect area = plotArea();
-    QFont titleFont = font();
-    titleFont.setBold(true);
-    const int titleBottom =
-        std::max(area.top(), Margin + QFontMetrics(titleFont).height() + Margin);
-    const int labelsTop = area.bottom() + TickLength + 1;
-    const QRect bands[] = {QRect(0, 0, width(), titleBottom),
-                           QRect(0, 0, area.left() - TickLength, height()),
-                           QRect(0, labelsTop, width(), height() - labelsTop)};
     textPieces_.clear();
-    for (const QRect &band : bands) {
+    for (const QRect &band : geometry().textBands) {
         if (band.isEmpty())
             continue;
         QImage image(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);

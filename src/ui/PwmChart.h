@@ -6,8 +6,9 @@
 // A drag refreshes the curve at every mouse move, so the chart works out its geometry once per
 // size, font or axis change and repaints only the markers and segments that a change of points
 // moved or recoloured. Of its background it keeps drawn only the bands that hold the title and
-// the labels, whose text is the costly part; the gradient and the lines are drawn at each
-// repaint, which costs little and spares the memory of a whole image.
+// the labels, whose text is the costly part, from the first repaint of a part of them on; the
+// gradient and the lines are drawn at each repaint, which costs little and spares the
+// memory of a whole image.
 //
 // The chart takes the focus from Tab or a click. It shows the focus, a dotted frame and the
 // outlined point, once the keyboard has been used in the window, as Qt's own controls show
@@ -22,6 +23,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 class QPainter;
@@ -131,6 +133,9 @@ private:
         // Values between two labels of each axis.
         int bottomLabelStep;
         int leftLabelStep;
+        // Where the title and the labels lie: above the plot area, left of its ticks and below
+        // them.
+        std::array<QRect, 3> textBands;
     };
     // Part of the background, where texts are, drawn once.
     struct TextPiece {

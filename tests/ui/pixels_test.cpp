@@ -235,6 +235,15 @@ private slots:
         QTRY_COMPARE(commandesRecues(controller()).size(), 1 + 1 + 1 + 4 + 1);
     }
 
+    // The left half of the chart repainted, as where a box closed over it: across the title and
+    // the labels, which a drag's repaints do not reach.
+    void aPartOfTheChartRepaintedAcrossItsTextsShowsThem()
+    {
+        verifier(QStringLiteral("1-start"), false);
+        courbe()->update(QRect(0, 0, courbe()->width() / 2, courbe()->height()));
+        verifier(QStringLiteral("1-start"), false);
+    }
+
     // Where the table shown differs from what the controller holds: its curve behind, and the
     // edit boxes of the entries that differ marked.
     void theControllersCurveShowsBesideAnEditedTable()
