@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
     try {
         // The machine's own waits and clock.
         TForm1 Form1(options, EnvironnementFenetre{});
-        application.iconeApresPremiereImage(&Form1);
+        application.imagesALaPremiereImage(&Form1);
 #ifndef _WIN32
         new ArretSignal(&Form1);
 #endif

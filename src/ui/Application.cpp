@@ -48,10 +48,9 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
         installTranslator(traduction);
     // Under Wayland the window is grouped with its launcher by this name.
     setDesktopFileName(QStringLiteral("fr.veldrapwm.VeldraPwm"));
-    MettreEnCacheLeCadreDeGroupe();
 }
 
-void Application::iconeApresPremiereImage(QWidget *fenetre)
+void Application::imagesALaPremiereImage(QWidget *fenetre)
 {
     fenetre->installEventFilter(this);
 }
@@ -60,6 +59,9 @@ bool Application::eventFilter(QObject *objet, QEvent *evenement)
 {
     if (evenement->type() == QEvent::Paint) {
         objet->removeEventFilter(this);
+        // The window paints before its group boxes; decoded before the window shows, the frame
+        // delayed it by 0.6 ms.
+        MettreEnCacheLeCadreDeGroupe();
         // Once the frame is drawn and flushed: decoding the icons need not delay it.
         QMetaObject::invokeMethod(
             this,

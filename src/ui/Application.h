@@ -9,8 +9,9 @@ class Application : public QApplication
 public:
     Application(int &argc, char **argv);
 
-    // The program's icon is given to its windows once `fenetre` has drawn its first frame.
-    void iconeApresPremiereImage(QWidget *fenetre);
+    // The pictures that `fenetre`'s first frame does not wait for: Fusion's group box frame is
+    // decoded as that frame starts, and the program's icon given to its windows once it is drawn.
+    void imagesALaPremiereImage(QWidget *fenetre);
 
     // An exception that a handler lets out is shown in the error box; the program goes on.
     bool notify(QObject *receiver, QEvent *event) override;

@@ -50,7 +50,7 @@ private slots:
     {
         // As the program starts.
         const auto fenetre = demarrer(
-            [](TForm1 &form) { static_cast<Application *>(qApp)->iconeApresPremiereImage(&form); });
+            [](TForm1 &form) { static_cast<Application *>(qApp)->imagesALaPremiereImage(&form); });
         QTRY_VERIFY(!qApp->windowIcon().isNull());
         QCOMPARE(qApp->windowIcon().availableSizes().size(), 5);
         QVERIFY(!fenetre->grab().isNull());
