@@ -511,10 +511,11 @@ void PwmChart::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRegion &exposed = event->region();
-    // The texts' bands are drawn at the first repaint of a part of them, which a drag's moves
-    // make: until then a whole repaint draws the texts with the rest, and the window's first
+    // The first frame draws the texts with the rest, and the bands are drawn at the first later
+    // repaint that reaches them: a drag's repaints stay in the plot area, and the window's first
     // frames do without the bands' images and their memory.
-    if (textPieces_.isEmpty() && (QRegion(rect()) - exposed).isEmpty()) {
+    if (!firstFrameDrawn_ && (QRegion(rect()) - exposed).isEmpty()) {
+        firstFrameDrawn_ = true;
         drawBackground(painter, Texts::Draw, exposed);
     } else {
         drawBackground(painter, Texts::Skip, exposed);

@@ -6,9 +6,9 @@
 // A drag refreshes the curve at every mouse move, so the chart works out its geometry once per
 // size, font or axis change and repaints only the markers and segments that a change of points
 // moved or recoloured. Of its background it keeps drawn only the bands that hold the title and
-// the labels, whose text is the costly part, from the first repaint of a part of them on; the
-// gradient and the lines are drawn at each repaint, which costs little and spares the
-// memory of a whole image.
+// the labels, whose text is the costly part, from the first repaint after the first frame that
+// reaches them; the gradient and the lines are drawn at each repaint, which costs little and
+// spares the memory of a whole image.
 //
 // The chart takes the focus from Tab or a click. It shows the focus, a dotted frame and the
 // outlined point, once the keyboard has been used in the window, as Qt's own controls show
@@ -188,4 +188,5 @@ private:
     QString pointNamePrefix_;
     mutable std::optional<Geometry> geometry_;
     mutable QList<TextPiece> textPieces_;
+    bool firstFrameDrawn_ = false;
 };
