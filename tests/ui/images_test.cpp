@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QIcon>
-#include <QImageReader>
 #include <QPixmapCache>
 #include <QTest>
 
@@ -59,9 +58,9 @@ private slots:
 
     void thePicturesAreThoseQtReadsItself()
     {
-        const QImage frame = ImagePng(CadreDeGroupe);
-        QVERIFY(!frame.isNull());
-        QCOMPARE(frame, QImage(CadreDeGroupe));
+        const QImage cadre = ImagePng(CadreDeGroupe);
+        QVERIFY(!cadre.isNull());
+        QCOMPARE(cadre, QImage(CadreDeGroupe));
         const QString icone = QStringLiteral(":/icone/32x32/apps/fr.veldrapwm.VeldraPwm.png");
         QCOMPARE(ImagePng(icone), QImage(icone));
     }
